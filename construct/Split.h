@@ -1,0 +1,4 @@
+// Splitting meshes along a marked grid line.
+#pragma once
+
+int MeshCutter();

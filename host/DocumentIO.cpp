@@ -1,0 +1,1122 @@
+#include "DocumentIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "HostCore.h"
+#include "Mesh.h"
+
+namespace qxh {
+
+namespace {
+
+using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+// A refusal of the reader or the writer; the message starts with the place.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& at, const std::string& why) {
+    throw Failure(at.empty() ? why : at + ": " + why);
+}
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+std::string num(double x) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", x);
+    return buf;
+}
+
+// Bitwise equality: a default is left out only when reading it back gives the
+// very same bits (0.0 is not -0.0).
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const Pt& a, const Pt& b) { return same(a.h, b.h) && same(a.v, b.v); }
+bool same(const Color& a, const Color& b) {
+    if (a.kind != b.kind) return false;
+    for (int k = 0; k < 4; ++k)
+        if (!same(a.c[k], b.c[k])) return false;
+    return true;
+}
+bool same(const Matrix& a, const Matrix& b) {
+    return same(a.a, b.a) && same(a.b, b.b) && same(a.c, b.c) && same(a.d, b.d) && same(a.tx, b.tx) && same(a.ty, b.ty);
+}
+// A new raster's picture: left out of the file.
+bool emptyImage(const Image& img) {
+    Image none;
+    return img.width == none.width && img.height == none.height && img.colorSpace == none.colorSpace &&
+           img.pixels.empty() && same(img.matrix, none.matrix);
+}
+
+// ---- the model's names and limits ------------------------------------------
+const struct {
+    std::int16_t type;
+    const char* name;
+} kArtTypes[] = {
+    {kGroupArt, "group"},   {kPathArt, "path"},     {kCompoundPathArt, "compoundPath"},
+    {kPlacedArt, "placed"}, {kRasterArt, "raster"}, {kMeshArt, "mesh"},
+};
+
+const char* typeName(std::int16_t type) {
+    for (const auto& t : kArtTypes)
+        if (t.type == type) return t.name;
+    return nullptr;
+}
+
+const struct {
+    std::int32_t kind;
+    const char* name;
+    int components;
+} kColorKinds[] = {
+    {kHostGrayColor, "gray", 1},
+    {kHostFourColor, "cmyk", 4},
+    {kHostThreeColor, "rgb", 3},
+};
+
+const std::int16_t kColorSpaces[] = {
+    kRasterGrayColorSpace,      kRasterRGBColorSpace,      kRasterCMYKColorSpace,
+    kRasterAlphaGrayColorSpace, kRasterAlphaRGBColorSpace, kRasterAlphaCMYKColorSpace,
+};
+
+int colorComponents(std::int32_t kind) {
+    for (const auto& k : kColorKinds)
+        if (k.kind == kind) return k.components;
+    return 0;
+}
+
+bool validColorSpace(std::int32_t space) {
+    for (auto s : kColorSpaces)
+        if (s == space) return true;
+    return false;
+}
+
+PathStyle defaultStyle(std::int16_t type) {
+    PathStyle s;
+    if (type == kRasterArt) s.fill = false;
+    return s;
+}
+
+std::string member(const std::string& at, const std::string& key) {
+    std::string k;
+    for (char ch : key) {
+        if (ch == '~')
+            k += "~0";
+        else if (ch == '/')
+            k += "~1";
+        else
+            k += ch;
+    }
+    return at + "/" + k;
+}
+
+std::string member(const std::string& at, size_t index) { return at + "/" + std::to_string(index); }
+
+// ---- checks shared by the reader and the writer ----------------------------
+// Both sides refuse the same things, so that whatever is written reads back.
+
+void checkFinite(double x, const std::string& at) {
+    if (!std::isfinite(x)) fail(at, "not a finite number");
+}
+
+void checkUnit(double x, const std::string& at) {
+    checkFinite(x, at);
+    if (!(x >= 0 && x <= 1)) fail(at, num(x) + " is outside 0..1");
+}
+
+void checkColor(const Color& c, const std::string& at) {
+    int n = colorComponents(c.kind);
+    if (n == 0) fail(member(at, "kind"), "unknown colour kind " + std::to_string(c.kind));
+    for (int k = 0; k < 4; ++k) {
+        if (k < n)
+            checkUnit(c.c[k], member(member(at, "values"), k));
+        else
+            checkFinite(c.c[k], member(member(at, "values"), k));
+    }
+}
+
+void checkStyle(const PathStyle& s, const std::string& at) {
+    checkColor(s.fillColor, member(at, "fillColor"));
+    checkColor(s.strokeColor, member(at, "strokeColor"));
+    checkFinite(s.strokeWidth, member(at, "width"));
+    if (s.strokeWidth < 0) fail(member(at, "width"), "negative width " + num(s.strokeWidth));
+    if (s.lineCap < 0 || s.lineCap > 2)
+        fail(member(at, "cap"),
+             "line cap " + std::to_string(s.lineCap) + " is not one of 0 (butt), 1 (round), 2 (square)");
+}
+
+void checkMatrix(const Matrix& m, const std::string& at) {
+    for (double x : {m.a, m.b, m.c, m.d, m.tx, m.ty}) checkFinite(x, at);
+}
+
+void checkImage(const Image& img, const std::string& at) {
+    if (img.width < 0) fail(member(at, "width"), "negative width " + std::to_string(img.width));
+    if (img.height < 0) fail(member(at, "height"), "negative height " + std::to_string(img.height));
+    if (!validColorSpace(img.colorSpace))
+        fail(member(at, "colorSpace"),
+             "colour space " + std::to_string(img.colorSpace) + " is not one of 0, 1, 2, 16, 17, 18");
+    if (img.planes() <= 0) fail(member(at, "colorSpace"), "colour space without planes");
+    std::uint64_t planes = std::uint64_t(img.planes());
+    std::uint64_t w = std::uint64_t(img.width), h = std::uint64_t(img.height);
+    std::uint64_t have = img.pixels.size();
+    // w·h·planes may exceed 64 bits for absurd sizes; compare by division.
+    bool match = (w == 0 || h == 0) ? have == 0 : (have % (w * planes) == 0 && have / (w * planes) == h);
+    if (!match) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%llu bytes, expected width %d x height %d x %d planes",
+                      (unsigned long long)have, int(img.width), int(img.height), int(planes));
+        fail(member(at, "pixels"), buf);
+    }
+    checkMatrix(img.matrix, member(at, "matrix"));
+}
+
+void checkCommon(const ArtObject& art, const std::string& at, const std::set<std::string>& styleNames) {
+    checkUnit(art.opacity, member(at, "opacity"));
+    if (art.blendMode < 0) fail(member(at, "blendMode"), "negative blending mode " + std::to_string(art.blendMode));
+    if (!art.graphicStyle.empty() && !styleNames.count(art.graphicStyle))
+        fail(member(at, "graphicStyle"), "no graphic style named " + inQuotes(art.graphicStyle) + " in /styles");
+    checkStyle(art.style, member(at, "style"));
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates), as the JSON library wants it.
+bool validUtf8(const std::string& s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0 || i + size_t(more) >= n + (more == 0 ? 1 : 0)) return false;  // truncated
+        std::uint32_t cp = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k <= more; ++k) {
+            unsigned char t = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((t >> 6) != 2) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        static const std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += size_t(more) + 1;
+    }
+    return true;
+}
+
+// ---- pixels as hex text ------------------------------------------------------
+std::string toHex(const std::vector<std::uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(bytes.size() * 2);
+    for (auto b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+int hexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// ---- ids ---------------------------------------------------------------------
+struct IdTable {
+    std::map<std::string, ArtObject*> byId;
+    std::map<const ArtObject*, std::string> byArt;
+    void clear() {
+        byId.clear();
+        byArt.clear();
+    }
+};
+
+IdTable& idTable() {
+    static IdTable t;
+    return t;
+}
+
+// Art of an ended session may share an address with new art: forget the ids
+// whenever a session starts.
+void forgetIdsWithEachSession() {
+    static const bool registered = [] {
+        registerModule(
+            "document file", [] { idTable().clear(); }, nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
+// ---- reading -------------------------------------------------------------------
+
+// One JSON object whose members are checked against the names it may hold.
+class Obj {
+public:
+    Obj(const json& j, std::string at, const std::vector<const char*>& allowed, const std::string& what = "")
+        : j_(j), at_(std::move(at)) {
+        if (!j.is_object()) fail(at_, "expected an object");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (const char* a : allowed) known = known || it.key() == a;
+            if (!known) {
+                std::string list;
+                for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+                fail(member(at_, it.key()), "unknown member " + inQuotes(it.key()) +
+                                                (what.empty() ? "" : " for " + what) + " (expected one of: " + list +
+                                                ")");
+            }
+        }
+    }
+    const json* get(const char* key) const {
+        auto it = j_.find(key);
+        return it == j_.end() ? nullptr : &*it;
+    }
+    const json& need(const char* key) const {
+        const json* v = get(key);
+        if (!v) fail(at_, "missing member " + inQuotes(key));
+        return *v;
+    }
+    std::string at(const char* key) const { return member(at_, key); }
+    const std::string& at() const { return at_; }
+
+private:
+    const json& j_;
+    std::string at_;
+};
+
+bool readBool(const json& v, const std::string& at) {
+    if (!v.is_boolean()) fail(at, "expected true or false");
+    return v.get<bool>();
+}
+
+double readNumber(const json& v, const std::string& at) {
+    if (!v.is_number()) fail(at, "expected a number");
+    double x = v.get<double>();
+    checkFinite(x, at);
+    return x;
+}
+
+std::int64_t readInt(const json& v, const std::string& at, std::int64_t lo, std::int64_t hi) {
+    std::int64_t x;
+    if (v.is_number_integer() && !v.is_number_unsigned())
+        x = v.get<std::int64_t>();
+    else if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(INT64_MAX))
+        x = std::int64_t(v.get<std::uint64_t>());
+    else if (v.is_number_unsigned())
+        x = INT64_MAX;
+    else
+        fail(at, "expected an integer");
+    if (x < lo || x > hi) fail(at, std::to_string(x) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    return x;
+}
+
+std::string readString(const json& v, const std::string& at) {
+    if (!v.is_string()) fail(at, "expected a string");
+    return v.get<std::string>();
+}
+
+Pt readPoint(const json& v, const std::string& at) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail(at, "expected [h, v] numbers");
+    return Pt{readNumber(v[0], member(at, 0)), readNumber(v[1], member(at, 1))};
+}
+
+Matrix readMatrix(const json& v, const std::string& at) {
+    bool ok = v.is_array() && v.size() == 6;
+    for (size_t k = 0; ok && k < 6; ++k) ok = v[k].is_number();
+    if (!ok) fail(at, "expected [a, b, c, d, tx, ty] numbers");
+    Matrix m;
+    double* f[] = {&m.a, &m.b, &m.c, &m.d, &m.tx, &m.ty};
+    for (size_t k = 0; k < 6; ++k) *f[k] = readNumber(v[k], member(at, k));
+    return m;
+}
+
+Color readColor(const json& v, const std::string& at) {
+    Obj o(v, at, {"kind", "values"});
+    std::string kind = readString(o.need("kind"), o.at("kind"));
+    Color c;
+    int n = 0;
+    for (const auto& k : kColorKinds)
+        if (kind == k.name) {
+            c.kind = k.kind;
+            n = k.components;
+        }
+    if (n == 0) fail(o.at("kind"), "unknown colour kind " + inQuotes(kind) + " (expected gray, cmyk or rgb)");
+    const json& values = o.need("values");
+    if (!values.is_array() || (values.size() != size_t(n) && values.size() != 4))
+        fail(o.at("values"),
+             "expected " + std::to_string(n) + (n == 1 ? " number" : " numbers") + " for " + kind + " (or 4)");
+    for (size_t k = 0; k < values.size(); ++k) c.c[k] = readNumber(values[k], member(o.at("values"), k));
+    checkColor(c, at);
+    return c;
+}
+
+PathStyle readStyle(const json& v, const std::string& at, PathStyle s) {
+    Obj o(v, at, {"fill", "fillColor", "stroke", "strokeColor", "width", "cap"});
+    if (auto m = o.get("fill")) s.fill = readBool(*m, o.at("fill"));
+    if (auto m = o.get("fillColor")) s.fillColor = readColor(*m, o.at("fillColor"));
+    if (auto m = o.get("stroke")) s.stroke = readBool(*m, o.at("stroke"));
+    if (auto m = o.get("strokeColor")) s.strokeColor = readColor(*m, o.at("strokeColor"));
+    if (auto m = o.get("width")) s.strokeWidth = readNumber(*m, o.at("width"));
+    if (auto m = o.get("cap")) s.lineCap = std::int32_t(readInt(*m, o.at("cap"), INT32_MIN, INT32_MAX));
+    checkStyle(s, at);
+    return s;
+}
+
+Image readImage(const json& v, const std::string& at) {
+    Obj o(v, at, {"width", "height", "colorSpace", "pixels", "matrix"});
+    Image img;
+    img.width = std::int32_t(readInt(o.need("width"), o.at("width"), INT32_MIN, INT32_MAX));
+    img.height = std::int32_t(readInt(o.need("height"), o.at("height"), INT32_MIN, INT32_MAX));
+    img.colorSpace = std::int16_t(readInt(o.need("colorSpace"), o.at("colorSpace"), INT16_MIN, INT16_MAX));
+    if (!validColorSpace(img.colorSpace)) checkImage(img, at);  // names the colour space before the pixels
+    std::string hex = readString(o.need("pixels"), o.at("pixels"));
+    if (hex.size() % 2) fail(o.at("pixels"), "odd number of hex digits");
+    img.pixels.resize(hex.size() / 2);
+    for (size_t k = 0; k < img.pixels.size(); ++k) {
+        int hi = hexDigit(hex[2 * k]), lo = hexDigit(hex[2 * k + 1]);
+        if (hi < 0 || lo < 0)
+            fail(o.at("pixels"), "not a hex digit at character " + std::to_string(hi < 0 ? 2 * k : 2 * k + 1));
+        img.pixels[k] = std::uint8_t(hi * 16 + lo);
+    }
+    if (auto m = o.get("matrix")) img.matrix = readMatrix(*m, o.at("matrix"));
+    checkImage(img, at);
+    return img;
+}
+
+class Reader {
+public:
+    IdTable ids;
+
+    void load(const json& root) {
+        if (!root.is_object()) fail("", "expected the document to be a JSON object");
+        Obj o(root, "", {"version", "styles", "layers", "key"});
+        if (auto v = o.get("version")) {
+            std::int64_t version = readInt(*v, o.at("version"), INT64_MIN, INT64_MAX);
+            if (version != 1)
+                fail(o.at("version"),
+                     "unsupported version " + std::to_string(version) + " (this host reads version 1)");
+        }
+        if (auto v = o.get("styles")) readStyles(*v, o.at("styles"));
+        const json& layers = o.need("layers");
+        if (!layers.is_array()) fail(o.at("layers"), "expected an array of layers");
+        if (layers.empty()) fail(o.at("layers"), "a document has at least one layer");
+        Document& doc = document();
+        for (size_t i = 0; i < layers.size(); ++i) {
+            ArtObject* layer = i < doc.layers.size() ? doc.layers[i] : makeLayer("");
+            readLayer(layers[i], member(o.at("layers"), i), layer);
+        }
+        if (auto v = o.get("key")) {
+            std::string id = readString(*v, o.at("key"));
+            auto it = ids.byId.find(id);
+            if (it == ids.byId.end()) fail(o.at("key"), "no art with id " + inQuotes(id));
+            doc.keyArt = it->second;
+        }
+    }
+
+private:
+    std::set<std::string> styleNames_;
+    std::map<std::string, std::string> idPlace_;  // id -> where it was given
+
+    void readStyles(const json& v, const std::string& at) {
+        if (!v.is_array()) fail(at, "expected an array of graphic styles");
+        for (size_t i = 0; i < v.size(); ++i) {
+            Obj o(v[i], member(at, i), {"name", "style"});
+            auto gs = std::make_unique<GraphicStyle>();
+            gs->name = readString(o.need("name"), o.at("name"));
+            if (gs->name.empty()) fail(o.at("name"), "a graphic style needs a name");
+            if (!styleNames_.insert(gs->name).second)
+                fail(o.at("name"), "graphic style " + inQuotes(gs->name) + " is defined twice");
+            if (auto s = o.get("style")) gs->style = readStyle(*s, o.at("style"), PathStyle{});
+            document().styles.push_back(std::move(gs));
+        }
+    }
+
+    void readCommon(const Obj& o, ArtObject* art) {
+        if (auto v = o.get("id")) {
+            std::string id = readString(*v, o.at("id"));
+            if (id.empty()) fail(o.at("id"), "an id must not be empty");
+            auto placed = idPlace_.emplace(id, o.at());
+            if (!placed.second) fail(o.at("id"), "id " + inQuotes(id) + " is already given at " + placed.first->second);
+            ids.byId[id] = art;
+            ids.byArt[art] = id;
+        }
+        art->name = "";
+        art->selected = false;
+        art->hidden = false;
+        art->pixelPerfect = true;
+        art->opacity = 1.0;
+        art->blendMode = 0;
+        art->graphicStyle = "";
+        art->style = defaultStyle(art->type);
+        if (auto v = o.get("name")) art->name = readString(*v, o.at("name"));
+        if (auto v = o.get("selected")) art->selected = readBool(*v, o.at("selected"));
+        if (auto v = o.get("hidden")) art->hidden = readBool(*v, o.at("hidden"));
+        if (auto v = o.get("pixelPerfect")) art->pixelPerfect = readBool(*v, o.at("pixelPerfect"));
+        if (auto v = o.get("opacity")) art->opacity = readNumber(*v, o.at("opacity"));
+        if (auto v = o.get("blendMode"))
+            art->blendMode = std::int32_t(readInt(*v, o.at("blendMode"), INT32_MIN, INT32_MAX));
+        if (auto v = o.get("graphicStyle")) art->graphicStyle = readString(*v, o.at("graphicStyle"));
+        if (auto v = o.get("style")) art->style = readStyle(*v, o.at("style"), defaultStyle(art->type));
+        checkCommon(*art, o.at(), styleNames_);
+    }
+
+    void readChildren(const Obj& o, ArtObject* parent) {
+        const json* v = o.get("children");
+        if (!v) return;
+        if (!v->is_array()) fail(o.at("children"), "expected an array of art");
+        for (size_t i = 0; i < v->size(); ++i) readArt((*v)[i], member(o.at("children"), i), parent);
+    }
+
+    void readLayer(const json& v, const std::string& at, ArtObject* layer) {
+        Obj o(v, at,
+              {"id", "name", "selected", "hidden", "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style",
+               "children"});
+        readCommon(o, layer);
+        readChildren(o, layer);
+    }
+
+    void readArt(const json& v, const std::string& at, ArtObject* parent) {
+        if (!v.is_object()) fail(at, "expected an object");
+        auto t = v.find("type");
+        if (t == v.end()) fail(at, "missing member \"type\"");
+        std::string typeText = readString(*t, member(at, "type"));
+        std::int16_t type = 0;
+        for (const auto& k : kArtTypes)
+            if (typeText == k.name) type = k.type;
+        if (type == 0)
+            fail(member(at, "type"), "unknown art type " + inQuotes(typeText) +
+                                         " (expected group, path, compoundPath, placed, raster or mesh)");
+        if (type == kMeshArt && v.contains("grid")) fail(member(at, "grid"), "mesh grids are not supported yet");
+
+        std::vector<const char*> allowed = {"type",         "id",      "name",      "selected",     "hidden",
+                                            "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style"};
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: allowed.push_back("children"); break;
+        case kPathArt:
+            allowed.push_back("closed");
+            allowed.push_back("segments");
+            break;
+        case kPlacedArt:
+            allowed.push_back("kind");
+            allowed.push_back("image");
+            break;
+        case kRasterArt: allowed.push_back("image"); break;
+        default: break;
+        }
+        Obj o(v, at, allowed, typeText);
+
+        ArtObject* art = makeArt(type);
+        if (!placeArt(art, kPlaceInsideOnBottom, parent)) {
+            disposeArt(art);
+            fail(at,
+                 std::string("the host does not take ") + typeText + " art inside " + typeName(parent->type) + " art");
+        }
+        readCommon(o, art);
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: readChildren(o, art); break;
+        case kPathArt: readPath(o, art); break;
+        case kPlacedArt:
+            art->placedKind = kPlacedImage;
+            if (auto k = o.get("kind")) art->placedKind = std::int16_t(readInt(*k, o.at("kind"), INT16_MIN, INT16_MAX));
+            [[fallthrough]];
+        case kRasterArt:
+            art->image = Image{};
+            if (auto m = o.get("image")) art->image = readImage(*m, o.at("image"));
+            break;
+        default: break;
+        }
+    }
+
+    void readPath(const Obj& o, ArtObject* art) {
+        art->closed = false;
+        art->segments.clear();
+        if (auto v = o.get("closed")) art->closed = readBool(*v, o.at("closed"));
+        const json* segs = o.get("segments");
+        if (!segs) return;
+        if (!segs->is_array()) fail(o.at("segments"), "expected an array of segments");
+        for (size_t i = 0; i < segs->size(); ++i) {
+            Obj s((*segs)[i], member(o.at("segments"), i), {"p", "in", "out", "corner", "selected"});
+            PathSegment seg;
+            seg.p = readPoint(s.need("p"), s.at("p"));
+            seg.in = seg.out = seg.p;
+            if (auto v = s.get("in")) seg.in = readPoint(*v, s.at("in"));
+            if (auto v = s.get("out")) seg.out = readPoint(*v, s.at("out"));
+            if (auto v = s.get("corner")) seg.corner = readBool(*v, s.at("corner"));
+            if (auto v = s.get("selected")) seg.selected = readBool(*v, s.at("selected"));
+            art->segments.push_back(seg);
+        }
+    }
+};
+
+// Parses text, refusing members given twice in one object (the parser would
+// silently keep the last one).
+class DuplicateWatch {
+public:
+    std::string found;  // "<pointer>: ..." for the first duplicate
+
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+        case json::parse_event_t::object_start: frames_.push_back(Frame{true, {}, "", 0}); break;
+        case json::parse_event_t::array_start: frames_.push_back(Frame{false, {}, "", 0}); break;
+        case json::parse_event_t::key: {
+            Frame& f = frames_.back();
+            f.key = parsed.get<std::string>();
+            if (!f.keys.insert(f.key).second && found.empty())
+                found = member(place(frames_.size() - 1), f.key) + ": member " + inQuotes(f.key) + " is given twice";
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            valueDone();
+            break;
+        case json::parse_event_t::value: valueDone(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;  // objects: the member being read
+        size_t index;     // arrays: the element being read
+    };
+    std::vector<Frame> frames_;
+
+    void valueDone() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    // Pointer of the container at depth `depth` (its frames above it name the way).
+    std::string place(size_t depth) const {
+        std::string at;
+        for (size_t k = 0; k < depth; ++k)
+            at = frames_[k].object ? member(at, frames_[k].key) : member(at, frames_[k].index);
+        return at;
+    }
+};
+
+std::optional<std::string> parseText(const std::string& text, json& out) {
+    DuplicateWatch watch;
+    try {
+        out = json::parse(text, std::ref(watch));
+    } catch (const json::parse_error& e) {
+        // Line and column of the offending byte (1-based).
+        size_t line = 1, column = 1, end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        for (size_t k = 0; k < end; ++k) {
+            if (text[k] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        size_t cut = what.find(": ", what.find("parse error"));
+        if (cut != std::string::npos) what = what.substr(cut + 2);
+        return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    } catch (const json::exception& e) {
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        return "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+    }
+    if (!watch.found.empty()) return watch.found;
+    return std::nullopt;
+}
+
+// ---- writing -------------------------------------------------------------------
+template <class J>
+class Writer {
+public:
+    J document() {
+        Document& doc = qxh::document();
+        collectIds(doc);
+        J root = J::object();
+        root["version"] = 1;
+        if (!doc.styles.empty()) {
+            J styles = J::array();
+            for (size_t i = 0; i < doc.styles.size(); ++i) {
+                const GraphicStyle& gs = *doc.styles[i];
+                std::string at = member(member("", "styles"), i);
+                if (gs.name.empty()) fail(member(at, "name"), "a graphic style needs a name");
+                if (!styleNames_.insert(gs.name).second)
+                    fail(member(at, "name"), "graphic style " + inQuotes(gs.name) + " is defined twice");
+                J s = J::object();
+                s["name"] = text(gs.name, member(at, "name"));
+                J style = styleJson(gs.style, PathStyle{}, member(at, "style"));
+                if (!style.empty()) s["style"] = style;
+                styles.push_back(s);
+            }
+            root["styles"] = styles;
+        }
+        if (doc.keyArt && ids_.count(doc.keyArt)) root["key"] = ids_[doc.keyArt];
+        J layers = J::array();
+        for (size_t i = 0; i < doc.layers.size(); ++i)
+            layers.push_back(art(*doc.layers[i], member(member("", "layers"), i), true));
+        root["layers"] = layers;
+        return root;
+    }
+
+private:
+    std::map<const ArtObject*, std::string> ids_;
+    std::set<std::string> styleNames_;
+
+    void collectIds(const Document& doc) {
+        std::set<std::string> used;
+        bool keyInTree = false;
+        forEachArt([&](ArtObject* a) {
+            auto it = idTable().byArt.find(a);
+            if (it != idTable().byArt.end()) {
+                ids_[a] = it->second;
+                used.insert(it->second);
+            }
+            keyInTree = keyInTree || a == doc.keyArt;
+        });
+        // forEachArt may or may not visit the layers' own groups.
+        for (ArtObject* l : doc.layers) {
+            auto it = idTable().byArt.find(l);
+            if (it != idTable().byArt.end()) {
+                ids_[l] = it->second;
+                used.insert(it->second);
+            }
+            keyInTree = keyInTree || l == doc.keyArt;
+        }
+        // The key object needs an id to be named by.
+        if (keyInTree && !ids_.count(doc.keyArt)) {
+            std::string id = "key";
+            for (int n = 2; used.count(id); ++n) id = "key" + std::to_string(n);
+            ids_[doc.keyArt] = id;
+        }
+    }
+
+    static double real(double x, const std::string& at) {
+        checkFinite(x, at);
+        return x;
+    }
+
+    static std::string text(const std::string& s, const std::string& at) {
+        if (!validUtf8(s)) fail(at, "not valid UTF-8 text");
+        return s;
+    }
+
+    static J point(const Pt& p, const std::string& at) { return J::array({real(p.h, at), real(p.v, at)}); }
+
+    static J color(const Color& c, const std::string& at) {
+        checkColor(c, at);
+        int n = colorComponents(c.kind);
+        for (int k = n; k < 4; ++k)
+            if (!same(c.c[k], 0.0)) n = 4;  // keep what sits in the unused places too
+        J values = J::array();
+        for (int k = 0; k < n; ++k) values.push_back(c.c[k]);
+        J j = J::object();
+        for (const auto& k : kColorKinds)
+            if (k.kind == c.kind) j["kind"] = k.name;
+        j["values"] = values;
+        return j;
+    }
+
+    static J styleJson(const PathStyle& s, const PathStyle& base, const std::string& at) {
+        checkStyle(s, at);
+        J j = J::object();
+        if (s.fill != base.fill) j["fill"] = s.fill;
+        if (!same(s.fillColor, base.fillColor)) j["fillColor"] = color(s.fillColor, member(at, "fillColor"));
+        if (s.stroke != base.stroke) j["stroke"] = s.stroke;
+        if (!same(s.strokeColor, base.strokeColor)) j["strokeColor"] = color(s.strokeColor, member(at, "strokeColor"));
+        if (!same(s.strokeWidth, base.strokeWidth)) j["width"] = s.strokeWidth;
+        if (s.lineCap != base.lineCap) j["cap"] = s.lineCap;
+        return j;
+    }
+
+    static J image(const Image& img, const std::string& at) {
+        checkImage(img, at);
+        J j = J::object();
+        j["width"] = img.width;
+        j["height"] = img.height;
+        j["colorSpace"] = img.colorSpace;
+        j["pixels"] = toHex(img.pixels);
+        if (!same(img.matrix, Matrix{})) {
+            const Matrix& m = img.matrix;
+            j["matrix"] = J::array({m.a, m.b, m.c, m.d, m.tx, m.ty});
+        }
+        return j;
+    }
+
+    J art(const ArtObject& a, const std::string& at, bool layer) {
+        const char* type = typeName(a.type);
+        if (!type) fail(at, "unknown art type " + std::to_string(a.type));
+        checkCommon(a, at, styleNames_);
+        J j = J::object();
+        if (!layer) j["type"] = type;
+        auto id = ids_.find(&a);
+        if (id != ids_.end()) j["id"] = id->second;
+        if (!a.name.empty()) j["name"] = text(a.name, member(at, "name"));
+        if (a.selected) j["selected"] = true;
+        if (a.hidden) j["hidden"] = true;
+        if (!a.pixelPerfect) j["pixelPerfect"] = false;
+        if (!same(a.opacity, 1.0)) j["opacity"] = a.opacity;
+        if (a.blendMode != 0) j["blendMode"] = a.blendMode;
+        if (!a.graphicStyle.empty()) j["graphicStyle"] = text(a.graphicStyle, member(at, "graphicStyle"));
+        J style = styleJson(a.style, defaultStyle(a.type), member(at, "style"));
+        if (!style.empty()) j["style"] = style;
+
+        switch (a.type) {
+        case kPathArt: {
+            if (a.closed) j["closed"] = true;
+            if (a.segments.empty()) break;
+            J segs = J::array();
+            for (size_t i = 0; i < a.segments.size(); ++i) {
+                const PathSegment& s = a.segments[i];
+                std::string sat = member(member(at, "segments"), i);
+                J sj = J::object();
+                sj["p"] = point(s.p, member(sat, "p"));
+                if (!same(s.in, s.p)) sj["in"] = point(s.in, member(sat, "in"));
+                if (!same(s.out, s.p)) sj["out"] = point(s.out, member(sat, "out"));
+                if (s.corner) sj["corner"] = true;
+                if (s.selected) sj["selected"] = true;
+                segs.push_back(sj);
+            }
+            j["segments"] = segs;
+            break;
+        }
+        case kPlacedArt:
+            if (a.placedKind != kPlacedImage) j["kind"] = a.placedKind;
+            [[fallthrough]];
+        case kRasterArt:
+            if (!emptyImage(a.image)) j["image"] = image(a.image, member(at, "image"));
+            break;
+        case kMeshArt:
+            if (a.mesh) fail(member(at, "grid"), "mesh grids are not supported yet");
+            break;
+        default: break;
+        }
+        if (!a.children.empty()) {
+            J children = J::array();
+            for (size_t i = 0; i < a.children.size(); ++i)
+                children.push_back(art(*a.children[i], member(member(at, "children"), i), false));
+            j["children"] = children;
+        }
+        return j;
+    }
+};
+
+// ---- file text -----------------------------------------------------------------
+std::string compact(const ojson& v) {
+    if (v.is_object()) {
+        std::string s = "{";
+        for (auto it = v.begin(); it != v.end(); ++it)
+            s += (it == v.begin() ? "" : ", ") + ojson(it.key()).dump() + ": " + compact(it.value());
+        return s + "}";
+    }
+    if (v.is_array()) {
+        std::string s = "[";
+        for (size_t k = 0; k < v.size(); ++k) s += (k ? ", " : "") + compact(v[k]);
+        return s + "]";
+    }
+    return v.dump();
+}
+
+// Objects and arrays on one line while they fit in 100 columns, else one
+// member per line.
+void pretty(const ojson& v, size_t indent, size_t lead, std::string& out) {
+    std::string flat = compact(v);
+    if (!v.is_structured() || v.empty() || indent + lead + flat.size() <= 100) {
+        out += flat;
+        return;
+    }
+    std::string pad(indent + 2, ' ');
+    bool object = v.is_object();
+    out += object ? "{\n" : "[\n";
+    size_t k = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++k) {
+        out += pad;
+        size_t keyLead = 0;
+        if (object) {
+            std::string key = ojson(it.key()).dump() + ": ";
+            out += key;
+            keyLead = key.size();
+        }
+        pretty(it.value(), indent + 2, keyLead, out);
+        out += k + 1 < v.size() ? ",\n" : "\n";
+    }
+    out += std::string(indent, ' ') + (object ? "}" : "]");
+}
+
+// ---- dump ----------------------------------------------------------------------
+std::string dumpString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += char(ch);
+        }
+    }
+    return out + "\"";
+}
+
+std::string dumpColor(const Color& c) {
+    const char* name = nullptr;
+    int n = 4;
+    for (const auto& k : kColorKinds)
+        if (k.kind == c.kind) {
+            name = k.name;
+            n = k.components;
+        }
+    std::string s = name ? name : "kind" + std::to_string(c.kind);
+    s += "(";
+    for (int k = 0; k < n; ++k) s += (k ? " " : "") + num(c.c[k]);
+    s += ")";
+    bool extra = false;
+    for (int k = n; k < 4; ++k) extra = extra || !same(c.c[k], 0.0);
+    if (extra) {
+        s += "+(";
+        for (int k = n; k < 4; ++k) s += (k > n ? " " : "") + num(c.c[k]);
+        s += ")";
+    }
+    return s;
+}
+
+std::string dumpStyle(const PathStyle& s) {
+    return "fill " + std::to_string(int(s.fill)) + " " + dumpColor(s.fillColor) + " stroke " +
+           std::to_string(int(s.stroke)) + " " + dumpColor(s.strokeColor) + " width " + num(s.strokeWidth) + " cap " +
+           std::to_string(s.lineCap);
+}
+
+std::string dumpPoint(const Pt& p) { return num(p.h) + " " + num(p.v); }
+
+void dumpImage(const Image& img, const std::string& pad, std::string& out) {
+    const Matrix& m = img.matrix;
+    out += pad + "image " + std::to_string(img.width) + " x " + std::to_string(img.height) + " colorSpace " +
+           std::to_string(img.colorSpace) + " matrix " + num(m.a) + " " + num(m.b) + " " + num(m.c) + " " + num(m.d) +
+           " " + num(m.tx) + " " + num(m.ty) + " bytes " + std::to_string(img.pixels.size()) + "\n";
+    // One line per row when the bytes make whole rows, else one line of all.
+    size_t rowBytes = img.width > 0 && img.height > 0 ? img.pixels.size() / size_t(img.height) : 0;
+    if (rowBytes > 0 && rowBytes * size_t(img.height) == img.pixels.size()) {
+        for (int r = 0; r < img.height; ++r) {
+            auto first = img.pixels.begin() + std::ptrdiff_t(size_t(r) * rowBytes);
+            out += pad + "row " + std::to_string(r) + " " + toHex({first, first + std::ptrdiff_t(rowBytes)}) + "\n";
+        }
+    } else if (!img.pixels.empty()) {
+        out += pad + "pixels " + toHex(img.pixels) + "\n";
+    }
+}
+
+void dumpArt(const ArtObject& a, int depth, std::string& out) {
+    std::string pad(size_t(depth) * 2, ' ');
+    const char* type = typeName(a.type);
+    out += pad +
+           (a.isLayer ? std::string("layer")
+            : type    ? std::string(type)
+                      : "type" + std::to_string(a.type)) +
+           " " + dumpString(a.name) + " selected " + std::to_string(int(a.selected)) + " hidden " +
+           std::to_string(int(a.hidden)) + " pixelPerfect " + std::to_string(int(a.pixelPerfect)) + " opacity " +
+           num(a.opacity) + " blendMode " + std::to_string(a.blendMode) + " graphicStyle " +
+           dumpString(a.graphicStyle) + "\n";
+    std::string inner = pad + "  ";
+    out += inner + "style " + dumpStyle(a.style) + "\n";
+    switch (a.type) {
+    case kPathArt:
+        out +=
+            inner + "closed " + std::to_string(int(a.closed)) + " segments " + std::to_string(a.segments.size()) + "\n";
+        for (size_t i = 0; i < a.segments.size(); ++i) {
+            const PathSegment& s = a.segments[i];
+            out += inner + "segment " + std::to_string(i) + " p " + dumpPoint(s.p) + " in " + dumpPoint(s.in) +
+                   " out " + dumpPoint(s.out) + " corner " + std::to_string(int(s.corner)) + " selected " +
+                   std::to_string(int(s.selected)) + "\n";
+        }
+        break;
+    case kPlacedArt:
+        out += inner + "kind " + std::to_string(a.placedKind) + "\n";
+        dumpImage(a.image, inner, out);
+        break;
+    case kRasterArt: dumpImage(a.image, inner, out); break;
+    case kMeshArt:
+        out +=
+            inner + "grid " + (a.mesh ? std::to_string(a.mesh->I) + " x " + std::to_string(a.mesh->J) : "none") + "\n";
+        break;
+    default: break;
+    }
+    for (const ArtObject* c : a.children) dumpArt(*c, depth + 1, out);
+}
+
+// "/layer/child/..." of art in the tree, or empty when it is not there.
+std::string placeOf(const ArtObject* art) {
+    const Document& doc = document();
+    std::vector<size_t> way;
+    for (const ArtObject* a = art; a; a = a->parent) {
+        const std::vector<ArtObject*>& siblings = a->parent ? a->parent->children : doc.layers;
+        size_t k = 0;
+        while (k < siblings.size() && siblings[k] != a) ++k;
+        if (k == siblings.size()) return "";
+        way.push_back(k);
+        if (!a->parent && !a->isLayer) return "";
+    }
+    std::string s;
+    for (auto it = way.rbegin(); it != way.rend(); ++it) s += "/" + std::to_string(*it);
+    return s;
+}
+
+}  // namespace
+
+// ---- public ----------------------------------------------------------------------
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= size_t(n);
+        }
+    }
+    int writeErrno = ok ? 0 : errno;
+    fchmod(fd, 0644);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        writeErrno = errno;
+    }
+    if (ok && std::rename(name.data(), path.c_str()) != 0) {
+        ok = false;
+        writeErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(name.data());
+        if (error) *error = "cannot write " + path + ": " + std::strerror(writeErrno ? writeErrno : EIO);
+    }
+    return ok;
+}
+
+std::optional<std::string> loadDocument(const nlohmann::json& j) {
+    forgetIdsWithEachSession();
+    idTable().clear();
+    resetDocument();
+    Reader reader;
+    try {
+        reader.load(j);
+    } catch (const Failure& f) {
+        resetDocument();
+        return std::string(f.what());
+    }
+    idTable() = std::move(reader.ids);
+    return std::nullopt;
+}
+
+std::optional<std::string> loadDocumentText(const std::string& text) {
+    json j;
+    if (auto error = parseText(text, j)) {
+        idTable().clear();
+        resetDocument();
+        return error;
+    }
+    return loadDocument(j);
+}
+
+bool readDocumentFile(const std::string& path, std::string* error) {
+    std::string text;
+    int e = 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        e = errno;
+    } else {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
+        char buf[65536];
+        while (e == 0) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) e = errno;
+            if (n <= 0) break;
+            text.append(buf, size_t(n));
+        }
+        ::close(fd);
+    }
+    if (e != 0) {
+        idTable().clear();
+        resetDocument();
+        if (error) *error = std::string("cannot read the file: ") + std::strerror(e);
+        return false;
+    }
+    auto failure = loadDocumentText(text);
+    if (failure && error) *error = *failure;
+    return !failure;
+}
+
+nlohmann::json saveDocument() {
+    try {
+        return Writer<json>().document();
+    } catch (const Failure& f) {
+        throw std::runtime_error(f.what());
+    }
+}
+
+std::string saveDocumentText() {
+    ojson j;
+    try {
+        j = Writer<ojson>().document();
+    } catch (const Failure& f) {
+        throw std::runtime_error(f.what());
+    }
+    std::string out;
+    pretty(j, 0, 0, out);
+    return out + "\n";
+}
+
+bool writeDocumentFile(const std::string& path, std::string* error) {
+    std::string text;
+    try {
+        text = saveDocumentText();
+    } catch (const std::exception& e) {
+        if (error) *error = "cannot write " + path + ": " + e.what();
+        return false;
+    }
+    return writeFileAtomically(path, text, error);
+}
+
+ArtObject* findArtById(const std::string& id) {
+    auto it = idTable().byId.find(id);
+    return it != idTable().byId.end() && isLive(it->second) ? it->second : nullptr;
+}
+
+std::string artId(const ArtObject* art) {
+    auto it = idTable().byArt.find(art);
+    return it != idTable().byArt.end() && isLive(art) ? it->second : std::string();
+}
+
+std::string dumpDocument() {
+    const Document& doc = document();
+    std::string out = "styles " + std::to_string(doc.styles.size()) + "\n";
+    for (const auto& gs : doc.styles) out += "  style " + dumpString(gs->name) + " " + dumpStyle(gs->style) + "\n";
+    std::string key = doc.keyArt ? placeOf(doc.keyArt) : "";
+    out += "key " + (key.empty() ? std::string(doc.keyArt ? "(not in the document)" : "none") : key) + "\n";
+    for (const ArtObject* layer : doc.layers) dumpArt(*layer, 0, out);
+    return out;
+}
+
+}  // namespace qxh

@@ -1,0 +1,36 @@
+// Pictures of the document (PNG and SVG through cairo).
+//
+// The page is the union of the visible art's bounds plus a margin; document
+// y runs up, so the picture is flipped. Hidden art is skipped, art opacity
+// applies, colours show as three-colour (host-model conversion).
+#pragma once
+
+#include <string>
+
+#include <cairo.h>
+
+#include "Document.h"
+
+namespace qxh {
+
+// The part of the document a picture shows, in document units.
+struct PageRect {
+    double left = 0, top = 0, right = 0, bottom = 0;  // top > bottom
+};
+// Bounds of the visible art with a margin of 5 % of the larger side (at
+// least 1 unit); a document with nothing visible gives 0..100 both ways.
+PageRect pictureExtent();
+
+// Both write through a temporary file renamed into place; the error names
+// the path. PNG: `scale` pixels per document unit, on white.
+bool renderSVG(const std::string& path, std::string* error);
+bool renderPNG(const std::string& path, std::string* error, double scale = 1.0);
+
+// Draws one art and its subtree into `cr`, whose user space is document
+// space. Exposed for pictures of a part of the document.
+void renderArt(cairo_t* cr, const ArtObject& art);
+// A mesh's own drawing, called by renderArt; the mesh model fills it in
+// with the shading of its grid, and a mesh without a grid draws nothing.
+void renderMesh(cairo_t* cr, const ArtObject& art);
+
+}  // namespace qxh

@@ -1,0 +1,32 @@
+// Small helpers the operations share: new marks, path handles and corner
+// flags, smooth flags of mesh points, and the selected sides of a mesh.
+// They use the operations' suites (qx::s), so they run inside a command.
+#pragma once
+
+#include "../sdk/AITypes.h"
+
+// Sets the art's pixel-perfect flag; the host's code.
+ASErr ZF_SetPixelPerfect(ArtObject** art, int on);
+
+// Wherever two neighbouring anchors both have their facing handles retracted,
+// puts each handle one third of the way towards the other anchor. `closed`
+// treats the closing pair (last anchor, anchor 0) the same way.
+void ZF_AIPathSegment_0h_to_0p33h(AIPathSegment* segments, int count, int closed);
+
+// Writes each anchor's corner flag: 0 where its two handles point the same
+// way (within 2^-16 rad), 1 elsewhere.
+void ZF_AIPathSegment_check_smooth(AIPathSegment* segments, int count);
+
+// Sets the smooth flag of the vertex's I+ segment (doI) and J+ segment (doJ)
+// from whether the pair's handles point the same way (within 1.5e-4 rad).
+// A pair with a missing direction keeps its flag. Returns 0.
+int ZF_MeshVertex_CheckSmooth(_AIMeshVertexIterator* vertex, int doI, int doJ);
+
+// The same for both pairs of every node of the mesh. Returns 0.
+int ZF_MeshNodes_CheckSmooth(ArtObject* mesh);
+
+// sides[s] = 1 when side s holds a selected vertex strictly between its two
+// corners (or, on a one-cell side, both corners are selected); nodes[k] = 1
+// when corner node k is selected. Either pointer may be null. 0, or 1 when it
+// failed (nothing written then).
+int ZF_GetSelSidesAndNodes(ArtObject* mesh, int* sides, int* nodes);

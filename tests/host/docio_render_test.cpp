@@ -1,0 +1,248 @@
+// Pictures of the document: known shapes give known pixel colours.
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "docio_support.h"
+#include "host/Render.h"
+
+using namespace docio;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool near(const Rgb& o, int tol) const {
+        return std::abs(r - o.r) <= tol && std::abs(g - o.g) <= tol && std::abs(b - o.b) <= tol;
+    }
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+const Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255},
+    kCyan{0, 255, 255}, kMagenta{255, 0, 255};
+
+struct Picture : DocIOTest {
+    cairo_surface_t* png = nullptr;
+    qxh::PageRect page;
+    double scale = 1;
+
+    void TearDown() override {
+        if (png) cairo_surface_destroy(png);
+        DocIOTest::TearDown();
+    }
+
+    // Renders the document and keeps the picture for `at`.
+    void render(double s = 1) {
+        scale = s;
+        page = qxh::pictureExtent();
+        std::string file = (dir / "doc.png").string(), error;
+        ASSERT_TRUE(qxh::renderPNG(file, &error, s)) << error;
+        if (png) cairo_surface_destroy(png);
+        png = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    }
+    int width() const { return cairo_image_surface_get_width(png); }
+    int height() const { return cairo_image_surface_get_height(png); }
+
+    // The pixel under a document point.
+    Rgb at(double x, double y) const {
+        int px = int((x - page.left) * scale), py = int((page.top - y) * scale);
+        EXPECT_TRUE(px >= 0 && py >= 0 && px < width() && py < height()) << x << ", " << y;
+        const unsigned char* row = cairo_image_surface_get_data(png) + py * cairo_image_surface_get_stride(png);
+        std::uint32_t v;
+        std::memcpy(&v, row + px * 4, 4);
+        return Rgb{int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
+    }
+
+    // A filled rectangle without stroke.
+    static ArtObject* fill(ArtObject* parent, double l, double b, double r, double t, const qxh::Color& c) {
+        ArtObject* p = rect(parent, l, b, r, t);
+        p->style.fillColor = c;
+        p->style.stroke = false;
+        return p;
+    }
+};
+
+#define EXPECT_PIXEL(x, y, colour) EXPECT_TRUE(at(x, y).near(colour, 0)) << at(x, y) << " at " << x << ", " << y
+#define EXPECT_PIXEL_NEAR(x, y, colour) EXPECT_TRUE(at(x, y).near(colour, 1)) << at(x, y) << " at " << x << ", " << y
+
+TEST_F(Picture, PageIsTheVisibleArtWithAMargin) {
+    fill(layer(), 0, 0, 100, 50, rgb(1, 0, 0));
+    fill(layer(), 500, 500, 600, 600, rgb(0, 1, 0))->hidden = true;
+    qxh::PageRect p = qxh::pictureExtent();
+    EXPECT_EQ(p.left, -5);
+    EXPECT_EQ(p.top, 55);
+    EXPECT_EQ(p.right, 105);
+    EXPECT_EQ(p.bottom, -5);
+    render(2);
+    EXPECT_EQ(width(), 220);
+    EXPECT_EQ(height(), 120);
+}
+
+TEST_F(Picture, NothingVisibleGivesABlankPage) {
+    fill(layer(), 0, 0, 10, 10, rgb(1, 0, 0))->hidden = true;
+    render();
+    EXPECT_EQ(width(), 100);
+    EXPECT_EQ(height(), 100);
+    EXPECT_PIXEL(5, 5, kWhite);
+}
+
+TEST_F(Picture, PathsAreFilledByStyleInPaintOrder) {
+    ArtObject* top = layer();
+    ArtObject* bottom = qxh::makeLayer("under");
+    fill(bottom, 0, 0, 100, 50, rgb(0, 1, 0));  // covered by the layer above
+    fill(top, 0, 0, 100, 50, rgb(1, 0, 0));     // bottom of its layer
+    ArtObject* hidden = fill(top, 0, 0, 100, 50, gray(1));
+    hidden->hidden = true;
+    qxh::placeArt(hidden, kPlaceAboveAll, nullptr);  // topmost, but hidden
+    ArtObject* group = add(kGroupArt, top);
+    qxh::placeArt(group, kPlaceAboveAll, nullptr);
+    fill(group, 10, 10, 30, 40, cmyk(1, 0, 0, 0));
+    fill(group, 60, 10, 90, 40, gray(1));
+    fill(group, 70, 20, 80, 30, gray(0));  // below the black one in the group
+    render(2);
+    EXPECT_PIXEL(50, 25, kRed);
+    EXPECT_PIXEL(20, 25, kCyan);
+    EXPECT_PIXEL(75, 25, kBlack);
+    EXPECT_PIXEL(65, 15, kBlack);
+    EXPECT_PIXEL(-2, -2, kWhite);  // margin
+    EXPECT_PIXEL(102, 52, kWhite);
+}
+
+TEST_F(Picture, ColoursConvertToThreeColour) {
+    const struct {
+        qxh::Color colour;
+        Rgb screen;
+    } cases[] = {
+        {gray(0), kWhite},
+        {gray(1), kBlack},
+        {gray(0.5), {128, 128, 128}},
+        {rgb(0, 0, 1), kBlue},
+        {cmyk(0, 1, 0, 0), kMagenta},
+        {cmyk(0.5, 0, 0, 0.5), {0, 128, 128}},  // ink sums clamp at 1
+        {cmyk(0.25, 0.25, 0.25, 0.75), kBlack},
+    };
+    double x = 0;
+    for (const auto& c : cases) {
+        fill(layer(), x, 0, x + 10, 10, c.colour);
+        x += 10;
+    }
+    render();
+    x = 0;
+    for (const auto& c : cases) {
+        EXPECT_PIXEL_NEAR(x + 5, 5, c.screen);
+        x += 10;
+    }
+}
+
+TEST_F(Picture, OpacityAppliesOnceToAWholeGroup) {
+    fill(layer(), 0, 0, 10, 10, rgb(1, 0, 0))->opacity = 0.5;
+    fill(layer(), 20, 0, 30, 10, rgb(1, 0, 0))->opacity = 0;
+    ArtObject* group = add(kGroupArt, layer());
+    group->opacity = 0.5;
+    fill(group, 40, 0, 50, 10, rgb(0, 0, 1));  // on top of the red one within the group
+    fill(group, 40, 0, 60, 10, rgb(1, 0, 0));
+    render();
+    EXPECT_PIXEL_NEAR(5, 5, (Rgb{255, 128, 128}));
+    EXPECT_PIXEL(25, 5, kWhite);
+    EXPECT_PIXEL_NEAR(45, 5, (Rgb{128, 128, 255}));  // no red shows through the blue
+    EXPECT_PIXEL_NEAR(55, 5, (Rgb{255, 128, 128}));
+}
+
+TEST_F(Picture, StrokesFollowWidthAndColour) {
+    ArtObject* line = add(kPathArt, layer());
+    for (double x : {0.0, 100.0}) {
+        qxh::PathSegment s;
+        s.p = s.in = s.out = {x, 0};
+        line->segments.push_back(s);
+    }
+    line->style.fill = false;
+    line->style.strokeColor = rgb(0, 0, 1);
+    line->style.strokeWidth = 4;
+    ArtObject* box = rect(layer(), 20, 20, 40, 40);  // default style: white fill, black 1-wide stroke
+    box->style.strokeWidth = 2;
+    render();
+    EXPECT_PIXEL(50, -0.5, kBlue);
+    EXPECT_PIXEL(50, 1.5, kBlue);
+    EXPECT_PIXEL(50, 3.5, kWhite);
+    EXPECT_PIXEL(20.5, 30, kBlack);
+    EXPECT_PIXEL(30, 39.5, kBlack);
+    EXPECT_PIXEL(30, 30, kWhite);
+}
+
+TEST_F(Picture, CompoundPathFillsEvenOddInItsFirstMembersStyle) {
+    ArtObject* compound = add(kCompoundPathArt, layer());
+    ArtObject* outer = fill(compound, 0, 0, 30, 30, rgb(0, 1, 0));
+    fill(compound, 10, 10, 20, 20, rgb(1, 0, 0));
+    (void)outer;
+    render();
+    EXPECT_PIXEL(5, 5, kGreen);
+    EXPECT_PIXEL(15, 15, kWhite);
+}
+
+TEST_F(Picture, ImagesAreDrawnThroughTheirMatrix) {
+    // Image space runs x right and y = -row: row 0 lands on top.
+    ArtObject* raster = add(kRasterArt, layer());
+    raster->image.width = 2;
+    raster->image.height = 2;
+    raster->image.colorSpace = kRasterRGBColorSpace;
+    raster->image.pixels = {255, 0, 0, 0, 255, 0, /* row 1 */ 0, 0, 255, 0, 0, 0};
+    raster->image.matrix = qxh::Matrix{10, 0, 0, 10, 0, 20};
+    ArtObject* placed = add(kPlacedArt, layer());
+    placed->image.width = 2;
+    placed->image.height = 1;
+    placed->image.colorSpace = kRasterCMYKColorSpace;  // ink
+    placed->image.pixels = {0, 255, 0, 0, 0, 0, 0, 255};
+    placed->image.matrix = qxh::Matrix{10, 0, 0, 10, 30, 10};
+    ArtObject* alpha = add(kRasterArt, layer());
+    alpha->image.width = 2;
+    alpha->image.height = 1;
+    alpha->image.colorSpace = kRasterAlphaRGBColorSpace;  // alpha first
+    alpha->image.pixels = {0, 255, 0, 0, 255, 0, 0, 255};
+    alpha->image.matrix = qxh::Matrix{10, 0, 0, 10, 60, 10};
+    ArtObject* flipped = add(kRasterArt, layer());
+    flipped->image.width = 1;
+    flipped->image.height = 2;
+    flipped->image.colorSpace = kRasterGrayColorSpace;  // light: 0 is black
+    flipped->image.pixels = {0, 255};
+    flipped->image.matrix = qxh::Matrix{10, 0, 0, -10, 90, 0};  // mirrored: row 0 at the bottom
+    render();
+    EXPECT_PIXEL(5, 15, kRed);
+    EXPECT_PIXEL(15, 15, kGreen);
+    EXPECT_PIXEL(5, 5, kBlue);
+    EXPECT_PIXEL(15, 5, kBlack);
+    EXPECT_PIXEL(35, 5, kMagenta);
+    EXPECT_PIXEL(45, 5, kBlack);
+    EXPECT_PIXEL(65, 5, kWhite);  // transparent
+    EXPECT_PIXEL(75, 5, kBlue);
+    EXPECT_PIXEL(95, 5, kBlack);
+    EXPECT_PIXEL(95, 15, kWhite);
+}
+
+TEST_F(Picture, SvgHoldsThePaths) {
+    fill(layer(), 0, 0, 100, 50, rgb(1, 0, 0));
+    std::string file = (dir / "doc.svg").string(), error;
+    ASSERT_TRUE(qxh::renderSVG(file, &error)) << error;
+    std::string svg = readText(file);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("<path"), std::string::npos);
+    EXPECT_NE(svg.find("width=\"110"), std::string::npos) << svg.substr(0, 400);
+}
+
+TEST_F(Picture, FailuresLeaveNoFile) {
+    fill(layer(), 0, 0, 100, 50, rgb(1, 0, 0));
+    std::string error;
+    std::string nowhere = (dir / "no" / "doc.png").string();
+    EXPECT_FALSE(qxh::renderPNG(nowhere, &error));
+    EXPECT_EQ(error.rfind("cannot write " + nowhere, 0), 0u) << error;
+    EXPECT_FALSE(qxh::renderSVG((dir / "no" / "doc.svg").string(), &error));
+    std::string file = (dir / "doc.png").string();
+    EXPECT_FALSE(qxh::renderPNG(file, &error, 0));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    EXPECT_FALSE(qxh::renderPNG(file, &error, 1e6));
+    EXPECT_EQ(listing(dir), "");
+}
+
+}  // namespace

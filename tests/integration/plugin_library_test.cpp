@@ -1,0 +1,204 @@
+// The built plug-in as the host sees it: a shared library that exports only
+// its entry point and resource table, loaded, started, driven and stopped.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/Commands.h"
+#include "host/HostCore.h"
+#include "host/Shell.h"
+#include "sdk/QxBuild.h"
+#include "sdk/ShellSuites.h"
+
+namespace {
+
+std::string runCommand(const std::string& cmd, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    int rc = pclose(p);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+// The eleven shell suites in acquisition order with this build's versions.
+std::vector<std::string> shellSuiteAcquisitions() {
+    const char* names[] = {kAINotifierSuite, kSPBlocksSuite,   kAIUnicodeStringSuite, kAIMenuSuite,
+                           kAIUserSuite,     kSPPluginsSuite,  kAIAppContextSuite,    kSPAccessSuite,
+                           kAIDataFilterSuite, kAIPanelSuite, kAIUIThemeSuite};
+#if QX_BUILD == QX_BUILD_CS6
+    int versions[] = {3, 2, 7, 10, 10, 4, 6, 3, 7, 1, 1};
+#elif QX_BUILD == QX_BUILD_CC17_0
+    int versions[] = {4, 2, 8, 11, 11, 4, 7, 3, 8, 2, 2};
+#else
+    int versions[] = {4, 2, 8, 11, 12, 6, 7, 3, 8, 2, 2};
+#endif
+    std::vector<std::string> out;
+    for (int k = 0; k < 11; ++k) out.push_back(std::string(names[k]) + " " + std::to_string(versions[k]));
+    return out;
+}
+
+class PluginLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qxh::startSession(qxh::buildVersion());
+        std::string error;
+        ASSERT_TRUE(qxh::loadPlugin(QX_PLUGIN_PATH, &error)) << error;
+    }
+    void TearDown() override {
+        qxh::unloadPlugin();
+        EXPECT_TRUE(qxh::watch().misuse.empty());
+    }
+
+    // "name version" of every suite acquisition and release the host saw, in order.
+    static std::vector<std::string> suiteTraffic(const char* fn) {
+        std::vector<std::string> out;
+        for (const auto& c : qxh::watch().calls)
+            if (c.fn == fn) out.push_back(c.detail);
+        return out;
+    }
+};
+
+TEST(PluginExports, OnlyTheEntryPointAndTheResourceTable) {
+    int status = 0;
+    std::string out = runCommand(std::string("nm -D --defined-only ") + QX_PLUGIN_PATH, &status);
+    ASSERT_EQ(status, 0) << out;
+    std::set<std::string> functionsAndData;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(start, end - start);
+        start = end + 1;
+        // "<address> <type> <name>"; linker markers (_edata, _end, __bss_start) are not code or data.
+        auto sp = line.rfind(' ');
+        if (sp == std::string::npos || sp < 2) continue;
+        char type = line[sp - 1];
+        std::string name = line.substr(sp + 1);
+        if (name == "_edata" || name == "_end" || name == "__bss_start" || name == "_init" || name == "_fini")
+            continue;
+        if (type == 'T' || type == 'D' || type == 'R' || type == 'B' || type == 'W' || type == 'V' ||
+            type == 'u')
+            functionsAndData.insert(name);
+    }
+    EXPECT_EQ(functionsAndData, (std::set<std::string>{"PluginMain", "QxResources", "QxResourceCount"}));
+}
+
+TEST_F(PluginLibrary, UnknownMessageBracketsTheShellSuitesOnce) {
+    ASSERT_EQ(qxh::sendStartup(), 0);
+    qxh::watch().clearLog();
+    EXPECT_EQ(qxh::sendMessage("Some Caller", "Some Selector"), 0);
+    auto expected = shellSuiteAcquisitions();
+    EXPECT_EQ(suiteTraffic("Basic.AcquireSuite"), expected);
+    EXPECT_EQ(suiteTraffic("Basic.ReleaseSuite"), expected);
+    for (const auto& s : qxh::offeredSuites()) EXPECT_EQ(s.refs, 0) << s.name;
+    EXPECT_EQ(qxh::sendShutdown(), 0);
+}
+
+TEST_F(PluginLibrary, StartUpAllocatesTheGlobalsAndReloadKeepsThem) {
+    ASSERT_EQ(qxh::sendStartup(), 0);
+    void* block = qxh::globalsSlot();
+    // The slot is written on unload only; a started plug-in holds its block itself.
+    EXPECT_EQ(qxh::watch().open["block"], 1);
+    ASSERT_EQ(qxh::reloadPlugin(), 0);
+    void* kept = qxh::globalsSlot();
+    EXPECT_NE(kept, nullptr);
+    (void)block;
+    EXPECT_EQ(qxh::sendMessage("Some Caller", "Some Selector"), 0);
+    for (const auto& s : qxh::offeredSuites()) EXPECT_EQ(s.refs, 0) << s.name;
+    EXPECT_EQ(qxh::sendShutdown(), 0);
+    EXPECT_EQ(qxh::watch().open["block"], 0);
+    EXPECT_EQ(qxh::globalsSlot(), nullptr);
+}
+
+TEST_F(PluginLibrary, PanelCommandOpensAndClosesEveryBracket) {
+    ASSERT_EQ(qxh::startPlugin(), 0);
+    qxh::watch().clearLog();
+    std::string error;
+    ASErr result = -1;
+    qxh::PanelCommand cmd;
+    cmd.funcId = 168;  // runs nothing
+    ASSERT_TRUE(qxh::runPanelCommand(cmd, &result, &error)) << error;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(qxh::contextDepth(), 0);
+    EXPECT_EQ(qxh::watch().countCalls("Context.PushAppContext"), 1);
+    EXPECT_EQ(qxh::watch().countCalls("Context.PopAppContext"), 1);
+    // 11 shell suites and 18 operation suites, each acquired and released once.
+    EXPECT_EQ(suiteTraffic("Basic.AcquireSuite").size(), 29u);
+    EXPECT_EQ(suiteTraffic("Basic.ReleaseSuite").size(), 29u);
+    for (const auto& s : qxh::offeredSuites()) EXPECT_EQ(s.refs, 0) << s.name;
+    EXPECT_EQ(qxh::stopPlugin(), 0);
+}
+
+// ---- the command line ------------------------------------------------------
+class CommandLine : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/qxcliXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { runCommand("rm -rf " + dir); }
+    std::string cli(const std::string& args, int* status) {
+        return runCommand(std::string(QX_CLI_PATH) + " --plugin " + QX_PLUGIN_PATH + " " + args + " 2>&1", status);
+    }
+    bool exists(const std::string& name) {
+        FILE* f = fopen((dir + "/" + name).c_str(), "rb");
+        if (f) fclose(f);
+        return f != nullptr;
+    }
+};
+
+TEST_F(CommandLine, SessionOnTheSampleWritesEveryResult) {
+    int status = -1;
+    std::string out = cli(std::string("--document ") + QX_SOURCE_DIR + "/examples/sample.json --run 168 --run 150:alt --out " +
+                              dir + "/out",
+                          &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("command 168: 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("command 150 [Alt]: 0"), std::string::npos) << out;
+    for (const char* f : {"out/document.json", "out/dump.txt", "out/document.svg", "out/document.png", "out/session.log"})
+        EXPECT_TRUE(exists(f)) << f;
+    // The written document reads back to the same dump.
+    std::string again = cli("--document " + dir + "/out/document.json --out " + dir + "/again", &status);
+    EXPECT_EQ(status, 0) << again;
+    EXPECT_EQ(runCommand("cmp " + dir + "/out/dump.txt " + dir + "/again/dump.txt && echo same"), "same\n");
+}
+
+TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--document DIR/bad.json", "bad.json"},
+        {"--host-version CC2099", "unknown host version"},
+        {"--run 13x", "function id"},
+        {"--run 134:shift", "unknown modifier"},
+    };
+    {
+        FILE* f = fopen((dir + "/bad.json").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("{\"layers\": [ {\"name\": \"L\", \"children\": [ {\"type\": \"teapot\"} ] } ] }", f);
+        fclose(f);
+    }
+    for (const auto& c : cases) {
+        std::string args = c.args;
+        if (auto at = args.find("DIR"); at != std::string::npos) args.replace(at, 3, dir);
+        int status = 0;
+        std::string out = cli(args + " --out " + dir + "/out", &status);
+        EXPECT_NE(status, 0) << c.args;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
+        EXPECT_FALSE(exists("out/document.json")) << c.args;
+    }
+}
+
+}  // namespace
