@@ -17,18 +17,9 @@
 #include "../sdk/ShellSuites.h"
 #include "../win/QxWindowsHost.h"
 #include "Modules.h"
+#include "ShellInternal.h"
 
 namespace qxh {
-
-// Shared with ShellSuites.cpp.
-namespace shell_detail {
-void* newToken();
-void logOnly(const char* fn, std::string detail = {});
-void suitesReset();
-void suitesOffer(HostVersion v);
-bool isHostPanelProc(WNDPROC proc);
-const Resource* findResource(std::uint32_t type, const char* name);
-}  // namespace shell_detail
 
 using shell_detail::logOnly;
 using shell_detail::newToken;

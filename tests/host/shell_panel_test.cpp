@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "host/Shell.h"
+#include "shell_support.h"
 #include "sdk/ShellSuites.h"
 
 using namespace qxh;
 
 namespace {
-
-template <class T>
-const T* acquire(const char* name, ai::int32 version) {
-    const void* suite = nullptr;
-    EXPECT_EQ(basicSuite()->AcquireSuite(name, version, &suite), kNoErr) << name << " " << version;
-    return static_cast<const T*>(suite);
-}
 
 std::vector<WindowMessage> messagesOf(HWND w) {
     std::vector<WindowMessage> out;

@@ -6,18 +6,12 @@
 #include <numeric>
 
 #include "host/Shell.h"
+#include "shell_support.h"
 #include "sdk/ShellSuites.h"
 
 using namespace qxh;
 
 namespace {
-
-template <class T>
-const T* acquire(const char* name, ai::int32 version) {
-    const void* suite = nullptr;
-    EXPECT_EQ(basicSuite()->AcquireSuite(name, version, &suite), kNoErr) << name << " " << version;
-    return static_cast<const T*>(suite);
-}
 
 // A fresh CC 2015 host with the string suite under the SDK's string class.
 class ShellSuitesTest : public ::testing::Test {

@@ -1,0 +1,21 @@
+// What the two halves of the host's shell side (Shell.cpp, ShellSuites.cpp)
+// share with each other and nobody else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "../win/QxWindows.h"
+#include "HostCore.h"
+#include "Shell.h"
+
+namespace qxh {
+namespace shell_detail {
+void* newToken();
+void logOnly(const char* fn, std::string detail = {});
+void suitesReset();
+void suitesOffer(HostVersion v);
+bool isHostPanelProc(WNDPROC proc);
+const Resource* findResource(std::uint32_t type, const char* name);
+}  // namespace shell_detail
+}  // namespace qxh
