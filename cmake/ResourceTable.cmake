@@ -1,5 +1,6 @@
 # Script: writes the resource table source. Arguments (-D): QX_LIST, the
-# resource list; QX_OUT, the source to write; QX_FLAVOUR; QX_SOURCE_DIR.
+# resource list; QX_OUT, the source to write; QX_FLAVOUR; QX_SOURCE_DIR;
+# QX_GENERATED_DIR, where the drawn pictures ("@" files) are.
 cmake_minimum_required(VERSION 3.20)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

@@ -7,14 +7,46 @@
 # QX_RESOURCE_SOURCE so that the plug-in's shared library compiles the same
 # file. Only the entries whose flavour list names QX_FLAVOUR (or that have
 # none) are embedded.
+#
+# Pictures are drawn at build time: an entry whose file is written "@name"
+# names a file that resources/make_pictures.py (next to the list) draws into
+# QX_GENERATED_DIR, by default <build directory>/resources. Reading a list in
+# a project (not in a script) adds the rule that draws them, once per
+# directory, so every consumer of the list gets the same pictures.
 
 set(QX_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
 
-# Reads a resource list into parallel lists: types, names, ids, files (full
-# paths). Shared by the configure step and the generation script.
+# The rule that draws the pictures `names` (files of `gendir`) with the
+# script in `dir`.
+function(_qx_draw_pictures dir gendir names)
+  get_property(done DIRECTORY PROPERTY QX_PICTURES_RULE)
+  if(done)
+    return()
+  endif()
+  set_property(DIRECTORY PROPERTY QX_PICTURES_RULE TRUE)
+  find_program(QX_PYTHON3 NAMES python3 REQUIRED)
+  list(REMOVE_DUPLICATES names)
+  set(outputs "")
+  foreach(n IN LISTS names)
+    list(APPEND outputs "${gendir}/${n}")
+  endforeach()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${QX_PYTHON3} ${dir}/make_pictures.py ${gendir} ${names}
+    DEPENDS ${dir}/make_pictures.py
+    COMMENT "Drawing the plug-in's pictures"
+    VERBATIM)
+endfunction()
+
 function(qx_read_resource_list listfile flavour out_types out_names out_ids out_files)
   get_filename_component(dir "${listfile}" DIRECTORY)
+  if(DEFINED QX_GENERATED_DIR)
+    set(gendir "${QX_GENERATED_DIR}")
+  else()
+    set(gendir "${CMAKE_BINARY_DIR}/resources")
+  endif()
   file(STRINGS "${listfile}" lines)
+  set(generated "")
   set(types "")
   set(names "")
   set(ids "")
@@ -43,8 +75,16 @@ function(qx_read_resource_list listfile flavour out_types out_names out_ids out_
     list(APPEND types "${type}")
     list(APPEND names "${name}")
     list(APPEND ids "${id}")
-    list(APPEND files "${dir}/${file}")
+    if(file MATCHES "^@(.+)$")
+      list(APPEND files "${gendir}/${CMAKE_MATCH_1}")
+      list(APPEND generated "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND files "${dir}/${file}")
+    endif()
   endforeach()
+  if(generated AND NOT CMAKE_SCRIPT_MODE_FILE)
+    _qx_draw_pictures("${dir}" "${gendir}" "${generated}")
+  endif()
   set(${out_types} "${types}" PARENT_SCOPE)
   set(${out_names} "${names}" PARENT_SCOPE)
   set(${out_ids} "${ids}" PARENT_SCOPE)
@@ -53,12 +93,14 @@ endfunction()
 
 function(qx_resource_table target listfile)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${listfile}")
+  set(QX_GENERATED_DIR "${CMAKE_BINARY_DIR}/resources")
   qx_read_resource_list("${listfile}" "${QX_FLAVOUR}" types names ids files)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_table.cpp")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DQX_LIST=${listfile} -DQX_OUT=${out} -DQX_FLAVOUR=${QX_FLAVOUR}
-            -DQX_SOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${QX_RESOURCE_SCRIPT}
+            -DQX_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DQX_GENERATED_DIR=${QX_GENERATED_DIR}
+            -P ${QX_RESOURCE_SCRIPT}
     DEPENDS "${listfile}" ${files} ${QX_RESOURCE_SCRIPT}
             ${CMAKE_SOURCE_DIR}/resources/PiPL.cmake ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     COMMENT "Embedding the plug-in's resources (${QX_FLAVOUR})"

@@ -1,9 +1,745 @@
 #include "Knots.h"
 
-// These arrive with their own work; until then they change nothing and answer
-// success.
-int KnotsSplit() { return 0; }
-int KnotsDel(int) { return 0; }
-int MeshSegmentsJoin() { return 0; }
-int VerticesDel(int) { return 0; }
-int MeshSwapCornerNodeAndVertex() { return 0; }
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "../mesh/MeshLine.h"
+#include "../mesh/SelectedArt.h"
+#include "../mesh/Suites.h"
+
+using namespace qx::s;
+
+namespace {
+
+// One segment iterator of the host, released when the holder goes.
+class SegmentHold {
+public:
+    AIMeshSegmentIterator s = nullptr;
+
+    SegmentHold() = default;
+    ~SegmentHold() { Release(); }
+    SegmentHold(const SegmentHold&) = delete;
+    SegmentHold& operator=(const SegmentHold&) = delete;
+
+    void Release() {
+        if (s) sMeshSegmentIterator->Release(s);
+        s = nullptr;
+    }
+    // Takes segment k of a vertex in place of the held one.
+    void FromVertex(AIMeshVertexIterator vertex, ai::int32 k) {
+        Release();
+        if (ASErr e = sMeshVertexIterator->GetSegment(vertex, k, &s)) throw e;
+    }
+};
+
+// Vertex iterators collected for later work, released together.
+class VertexList {
+public:
+    std::vector<AIMeshVertexIterator> v;
+
+    VertexList() = default;
+    ~VertexList() {
+        for (AIMeshVertexIterator x : v) sMeshVertexIterator->Release(x);
+    }
+    VertexList(const VertexList&) = delete;
+    VertexList& operator=(const VertexList&) = delete;
+
+    void Add(AIMeshVertexIterator vertex) {
+        AIMeshVertexIterator copy = nullptr;
+        if (ASErr e = sMeshVertexIterator->Copy(vertex, &copy)) throw e;
+        v.push_back(copy);
+    }
+};
+
+void Check(ASErr e) {
+    if (e != kNoErr) throw e;
+}
+
+// Anchor kinds along a grid line.
+enum AnchorKind { kNodeAnchor = 0, kVertexAnchor = 1, kKnotAnchor = 2 };
+
+// The selected meshes in the host's order, each handed to `work`; the
+// workers catch their own failures.
+template <class Work>
+void ForEachSelectedMesh(Work work) {
+    CSelectedArt meshes(kMeshArt);
+    for (ai::int32 k = 0; k < meshes.Count(); ++k) work(meshes[k]);
+}
+
+bool EndSelected(AIMeshSelection selection, AIMeshSegmentIterator segment, bool start) {
+    CVertexHold end;
+    Check(start ? sMeshSegmentIterator->GetStart(segment, &end.v)
+                : sMeshSegmentIterator->GetEnd(segment, &end.v));
+    return sMeshSelection->ContainsVertex(selection, end.v) != 0;
+}
+
+// Whether both ends of a segment are selected.
+bool BothEndsSelected(AIMeshSelection selection, AIMeshSegmentIterator segment) {
+    return EndSelected(selection, segment, true) && EndSelected(selection, segment, false);
+}
+
+bool EndIsNode(AIMeshSegmentIterator segment) {
+    CVertexHold end;
+    Check(sMeshSegmentIterator->GetEnd(segment, &end.v));
+    return sMeshVertexIterator->IsNode(end.v) != 0;
+}
+
+// The selection state of every vertex in the host's vertex order.
+std::vector<char> VertexSelection(ArtObject* mesh, AIMeshSelection selection) {
+    std::vector<char> selected;
+    CVertexHold vertex;
+    Check(sMesh->GetStartVertex(mesh, &vertex.v));
+    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
+        selected.push_back(sMeshSelection->ContainsVertex(selection, vertex.v) ? 1 : 0);
+        Check(sMeshVertexIterator->Next(vertex.v));
+    }
+    return selected;
+}
+
+// Selects again the vertices recorded as selected; knot deletion keeps the
+// vertices and their order.
+void SelectAgain(ArtObject* mesh, AIMeshSelection selection, const std::vector<char>& selected) {
+    CVertexHold vertex;
+    Check(sMesh->GetStartVertex(mesh, &vertex.v));
+    for (size_t k = 0; k < selected.size() && !sMeshVertexIterator->AtEnd(vertex.v); ++k) {
+        if (selected[k]) Check(sMeshSelection->SelectVertex(selection, vertex.v, true));
+        Check(sMeshVertexIterator->Next(vertex.v));
+    }
+}
+
+// ---- pieces: the run of segments from one node to the next along a line ----
+
+// A piece leaving node (i, j) by its segment `segment`, with what lies on it.
+struct Piece {
+    ai::int32 i, j, segment;
+    std::vector<char> kind;      // AnchorKind of every anchor, both nodes included
+    std::vector<char> selected;  // per anchor; knots are never selected
+    bool anySelectedVertex = false;
+};
+
+struct NodeRecord {
+    ai::int32 i, j;
+    bool selected;
+};
+
+// Records every node's selection and every piece that leaves a node along
+// I or J in the increasing sense, anchor by anchor. The walk stops at the
+// next node, or where a step fails.
+void RecordPieces(ArtObject* mesh, AIMeshSelection selection, std::vector<NodeRecord>& nodes,
+                  std::vector<Piece>& pieces) {
+    ai::int32 cellsI = 0, cellsJ = 0;
+    Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
+    for (ai::int32 j = 0; j <= cellsJ; ++j) {
+        for (ai::int32 i = 0; i <= cellsI; ++i) {
+            CVertexHold node;
+            Check(sMesh->GetNode(mesh, i, j, &node.v));
+            const bool nodeSelected = sMeshSelection->ContainsVertex(selection, node.v) != 0;
+            nodes.push_back({i, j, nodeSelected});
+            for (AIMeshAxis axis : {kAIMeshIAxis, kAIMeshJAxis}) {
+                const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(node.v, axis, kAIMeshAxisIncreasing);
+                if (k < 0) continue;
+                Piece piece{i, j, k, {kNodeAnchor}, {char(nodeSelected)}, false};
+                SegmentHold segment;
+                segment.FromVertex(node.v, k);
+                for (;;) {
+                    const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
+                    for (ai::int32 n = 0; n < knots; ++n) {
+                        piece.kind.push_back(kKnotAnchor);
+                        piece.selected.push_back(0);
+                    }
+                    CVertexHold end;
+                    Check(sMeshSegmentIterator->GetEnd(segment.s, &end.v));
+                    const bool isNode = sMeshVertexIterator->IsNode(end.v) != 0;
+                    const bool isSelected = sMeshSelection->ContainsVertex(selection, end.v) != 0;
+                    piece.kind.push_back(isNode ? kNodeAnchor : kVertexAnchor);
+                    piece.selected.push_back(isSelected ? 1 : 0);
+                    if (isNode) break;
+                    piece.anySelectedVertex = piece.anySelectedVertex || isSelected;
+                    Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+                }
+                pieces.push_back(std::move(piece));
+            }
+        }
+    }
+}
+
+void SelectNodesAgain(ArtObject* mesh, const std::vector<NodeRecord>& nodes) {
+    CSelectionHold selection;
+    selection.Get(mesh);
+    for (const NodeRecord& n : nodes) {
+        if (!n.selected) continue;
+        CVertexHold node;
+        Check(sMesh->GetNode(mesh, n.i, n.j, &node.v));
+        Check(sMeshSelection->SelectVertex(selection.s, node.v, true));
+    }
+}
+
+// The segment that leaves a piece's start node.
+void PieceStart(ArtObject* mesh, const Piece& piece, SegmentHold& segment) {
+    CVertexHold node;
+    Check(sMesh->GetNode(mesh, piece.i, piece.j, &node.v));
+    segment.FromVertex(node.v, piece.segment);
+}
+
+// The next anchor after `at` that ends a segment (a node or a vertex).
+size_t NextSegmentEnd(const std::vector<char>& kind, size_t at) {
+    for (size_t k = at + 1; k < kind.size(); ++k)
+        if (kind[k] != kKnotAnchor) return k;
+    throw ASErr(kBadParameterErr);
+}
+
+// Whether the segment's end is the anchor the record expects; a piece that
+// differs from its record stops the work.
+bool RecordedEndIsNode(AIMeshSegmentIterator segment, char kind) {
+    const bool node = EndIsNode(segment);
+    if (node != (kind == kNodeAnchor)) throw ASErr(kBadParameterErr);
+    return node;
+}
+
+// ---- the corner move ---------------------------------------------------------
+
+// For corner c (0 (0,0), 1 (I,0), 2 (I,J), 3 (0,J)): the segment of a vertex
+// between nodes that continues a walk along the corner's segment 0 away from
+// the corner, along that side towards the corner, and along the corner's
+// segment 1 away from it.
+const ai::int32 kCornerWalk[4][3] = {{1, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 1, 1}};
+enum { kAwayOnSide0 = 0, kTowardsOnSide0 = 1, kAwayOnSide1 = 2 };
+
+// One anchor of the boundary from node A (the end of the corner's segment 0)
+// to node B (the end of its segment 1), with what the move must keep.
+struct BoundaryAnchor {
+    AIRealPoint in{0, 0}, p{0, 0}, out{0, 0};  // in: control on A's side; out: on B's side
+    char kind = kKnotAnchor;                   // as it was: node, vertex or knot
+    HostColor color{kHostGrayColor, {0, 0, 0, 0}};  // vertices and the corner
+    AIReal opacity = 1;
+    AIBoolean pair = 0;   // a vertex's increasing flag, the corner's segment 0
+    AIBoolean other = 0;  // the other flag
+};
+
+// What the move works on, found before anything changes.
+struct CornerPlan {
+    ArtObject* mesh = nullptr;
+    int c = 0;                                  // corner number
+    CVertexHold corner, nodeA, nodeB;
+    std::vector<BoundaryAnchor> anchors;        // A .. corner .. B
+    size_t cornerAt = 0, vertexAt = 0;          // indices of the corner and the selected vertex
+};
+
+// A vertex's or the corner's colour, opacity and smooth flags.
+void ReadLook(AIMeshVertexIterator v, bool corner, BoundaryAnchor& a) {
+    Check(sMeshVertexIterator->GetColor(v, &a.color));
+    Check(sMeshVertexIterator->GetOpacity(v, &a.opacity));
+    a.pair = sMeshVertexIterator->GetSmooth(v, corner ? 0 : 1);
+    a.other = sMeshVertexIterator->GetSmooth(v, corner ? 1 : 0);
+}
+
+void WriteLook(AIMeshVertexIterator v, bool corner, const BoundaryAnchor& a) {
+    Check(sMeshVertexIterator->SetColor(v, &a.color));
+    Check(sMeshVertexIterator->SetOpacity(v, a.opacity));
+    Check(sMeshVertexIterator->SetSmooth(v, corner ? 0 : 1, a.pair));
+    Check(sMeshVertexIterator->SetSmooth(v, corner ? 1 : 0, a.other));
+}
+
+// One run from the corner along its segment `side` to the node `end`, as
+// anchors from the corner outwards: `in` holds the control towards the
+// corner and `out` the one away from it. Answers the corner's control on
+// this side and writes the corner's position; vertexAt becomes the index of
+// `vertex` when the run holds it.
+// Nodes are told by the host's answer and by the expected node together, so
+// that one wrong answer stops the move instead of misreading the outline.
+AIRealPoint RecordRun(const CornerPlan& plan, int side, AIMeshVertexIterator end,
+                      AIMeshVertexIterator vertex, std::vector<BoundaryAnchor>& run,
+                      long& vertexAt, AIRealPoint& cornerPoint) {
+    const ai::int32 column = kCornerWalk[plan.c][side == 0 ? kAwayOnSide0 : kAwayOnSide1];
+    AIRealPoint cornerControl{0, 0};
+    SegmentHold segment;
+    segment.FromVertex(plan.corner.v, side);
+    for (bool first = true;; first = false) {
+        const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
+        const ai::int32 count = sMeshSegmentIterator->CountPoints(segment.s);
+        if (knots < 0 || count != 3 * knots + 4) throw 0;
+        std::vector<AIRealPoint> pts(static_cast<size_t>(count));
+        for (ai::int32 p = 0; p < count; ++p) Check(sMeshSegmentIterator->GetPoints(segment.s, p, &pts[p]));
+        if (first) {
+            cornerPoint = pts[0];
+            cornerControl = pts[1];
+        } else {
+            run.back().out = pts[1];
+        }
+        for (ai::int32 k = 0; k < knots; ++k) {
+            BoundaryAnchor knot;
+            knot.in = pts[3 * k + 2];
+            knot.p = pts[3 * k + 3];
+            knot.out = pts[3 * k + 4];
+            run.push_back(knot);
+        }
+        CVertexHold next;
+        Check(sMeshSegmentIterator->GetEnd(segment.s, &next.v));
+        const bool isNode = sMeshVertexIterator->IsNode(next.v) != 0;
+        if (isNode != (sMeshVertexIterator->IsEqual(next.v, end) != 0)) throw 0;
+        BoundaryAnchor a;
+        a.in = pts[count - 2];
+        a.p = pts[count - 1];
+        a.kind = isNode ? kNodeAnchor : kVertexAnchor;
+        if (!isNode) {
+            ReadLook(next.v, false, a);
+            if (sMeshVertexIterator->IsEqual(next.v, vertex)) vertexAt = long(run.size());
+        }
+        run.push_back(a);
+        if (isNode) return cornerControl;
+        segment.FromVertex(next.v, column);
+    }
+}
+
+// Finds the corner, the vertex and both runs, and records the boundary.
+// Thrown when the selection does not allow the move; nothing is changed.
+void PlanCornerMove(ArtObject* mesh, CornerPlan& plan) {
+    plan.mesh = mesh;
+    CSelectionHold selection;
+    selection.Get(mesh);
+    ai::int32 cellsI = 0, cellsJ = 0;
+    Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
+
+    // Exactly a corner node and one vertex between nodes.
+    CVertexHold vertex;
+    {
+        CVertexHold walk;
+        Check(sMesh->GetStartVertex(mesh, &walk.v));
+        int selected = 0;
+        while (!sMeshVertexIterator->AtEnd(walk.v)) {
+            if (sMeshSelection->ContainsVertex(selection.s, walk.v)) {
+                if (++selected > 2) throw 0;
+                if (sMeshVertexIterator->IsNode(walk.v)) {
+                    if (plan.corner.v || sMeshVertexIterator->CountSegments(walk.v) != 2) throw 0;
+                    Check(sMeshVertexIterator->Copy(walk.v, &plan.corner.v));
+                } else {
+                    if (vertex.v) throw 0;
+                    Check(sMeshVertexIterator->Copy(walk.v, &vertex.v));
+                }
+            }
+            Check(sMeshVertexIterator->Next(walk.v));
+        }
+    }
+    if (!plan.corner.v || !vertex.v) throw 0;
+
+    // Which corner it is, and the nodes that end its two sides (segment 0
+    // runs along I at corners 0, 1, 2 and along J at corner 3).
+    const ai::int32 at[4][2] = {{0, 0}, {cellsI, 0}, {cellsI, cellsJ}, {0, cellsJ}};
+    const ai::int32 ends[4][4] = {{1, 0, 0, 1},
+                                  {cellsI - 1, 0, cellsI, 1},
+                                  {cellsI - 1, cellsJ, cellsI, cellsJ - 1},
+                                  {0, cellsJ - 1, 1, cellsJ}};
+    plan.c = -1;
+    for (int k = 0; k < 4; ++k) {
+        CVertexHold node;
+        Check(sMesh->GetNode(mesh, at[k][0], at[k][1], &node.v));
+        if (sMeshVertexIterator->IsEqual(node.v, plan.corner.v)) {
+            if (plan.c >= 0) throw 0;
+            plan.c = k;
+        }
+    }
+    if (plan.c < 0) throw 0;
+    Check(sMesh->GetNode(mesh, ends[plan.c][0], ends[plan.c][1], &plan.nodeA.v));
+    Check(sMesh->GetNode(mesh, ends[plan.c][2], ends[plan.c][3], &plan.nodeB.v));
+
+    // Both runs, then the boundary from A through the corner to B.
+    std::vector<BoundaryAnchor> runA, runB;
+    long vertexOnA = -1, vertexOnB = -1;
+    AIRealPoint cornerPoint{0, 0};
+    BoundaryAnchor corner;
+    corner.kind = kNodeAnchor;
+    corner.in = RecordRun(plan, 0, plan.nodeA.v, vertex.v, runA, vertexOnA, cornerPoint);
+    corner.out = RecordRun(plan, 1, plan.nodeB.v, vertex.v, runB, vertexOnB, cornerPoint);
+    corner.p = cornerPoint;
+    ReadLook(plan.corner.v, true, corner);
+    if (vertexOnA < 0 && vertexOnB < 0) throw 0;  // the vertex lies beyond the first node
+
+    // Run A turned round: its controls towards the corner face B.
+    for (auto a = runA.rbegin(); a != runA.rend(); ++a) {
+        BoundaryAnchor b = *a;
+        std::swap(b.in, b.out);
+        plan.anchors.push_back(b);
+    }
+    plan.cornerAt = plan.anchors.size();
+    plan.anchors.push_back(corner);
+    plan.anchors.insert(plan.anchors.end(), runB.begin(), runB.end());
+    plan.vertexAt = vertexOnA >= 0 ? runA.size() - 1 - size_t(vertexOnA)
+                                   : plan.cornerAt + 1 + size_t(vertexOnB);
+}
+
+// Makes one side of the corner a single plain segment to its node: joins
+// every vertex on it, then deletes every knot.
+void StripSide(const CornerPlan& plan, int side, AIMeshVertexIterator end) {
+    SegmentHold segment;
+    segment.FromVertex(plan.corner.v, side);
+    for (;;) {
+        CVertexHold next;
+        Check(sMeshSegmentIterator->GetEnd(segment.s, &next.v));
+        if (sMeshVertexIterator->IsNode(next.v)) {
+            if (!sMeshVertexIterator->IsEqual(next.v, end)) throw ASErr(kBadParameterErr);
+            break;
+        }
+        ai::int32 knot = 0;
+        Check(sMeshSegmentIterator->Join(segment.s, &knot));
+    }
+    Check(sMeshSegmentIterator->DeleteKnots(segment.s, 0, sMeshSegmentIterator->CountKnots(segment.s)));
+    if (sMeshSegmentIterator->CountPoints(segment.s) != 4) throw ASErr(kBadParameterErr);
+}
+
+// Gives the segment `knots` knots and writes its points 1, 2, ... in order.
+void WriteSegment(AIMeshSegmentIterator segment, ai::int32 knots, const std::vector<AIRealPoint>& points) {
+    if (sMeshSegmentIterator->CountPoints(segment) != 3 * knots + 4) throw ASErr(kBadParameterErr);
+    for (size_t p = 0; p < points.size(); ++p)
+        Check(sMeshSegmentIterator->SetPoints(segment, ai::int32(p + 1), &points[p]));
+}
+
+// Points 1 .. last of the stretch of the boundary from anchor `from` to
+// anchor `to`, written from `from`'s side.
+std::vector<AIRealPoint> StretchPoints(const std::vector<BoundaryAnchor>& anchors, size_t from, size_t to) {
+    std::vector<AIRealPoint> points{anchors[from].out};
+    for (size_t r = from + 1; r < to; ++r) {
+        points.push_back(anchors[r].in);
+        points.push_back(anchors[r].p);
+        points.push_back(anchors[r].out);
+    }
+    points.push_back(anchors[to].in);
+    points.push_back(anchors[to].p);
+    return points;
+}
+
+// Builds both sides of the corner from the record, with the corner node at
+// anchor `cornerAt` and vertices where `kind` says so; every vertex and the
+// corner get the colour, opacity and flags recorded at their place. When
+// `keepAt` names a vertex, *kept receives it.
+void BuildSides(const CornerPlan& plan, const std::vector<char>& kind, size_t cornerAt,
+                size_t keepAt = 0, CVertexHold* kept = nullptr) {
+    const std::vector<BoundaryAnchor>& anchors = plan.anchors;
+    const size_t last = anchors.size() - 1;
+    StripSide(plan, 0, plan.nodeA.v);
+    StripSide(plan, 1, plan.nodeB.v);
+
+    // Side 0 written from A (the corner's anchor lands on anchor cornerAt),
+    // side 1 from the corner to B.
+    const ai::int32 knotsA = ai::int32(cornerAt) - 1;
+    const ai::int32 knotsB = ai::int32(last - cornerAt) - 1;
+    SegmentHold segment;
+    segment.FromVertex(plan.corner.v, 0);
+    Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knotsA));
+    Check(sMeshSegmentIterator->Reverse(segment.s));
+    WriteSegment(segment.s, knotsA, StretchPoints(anchors, 0, cornerAt));
+    segment.FromVertex(plan.corner.v, 1);
+    Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knotsB));
+    WriteSegment(segment.s, knotsB, StretchPoints(anchors, cornerAt, last));
+
+    // The vertices again, each split out of the knot that holds its place.
+    auto splitOut = [&](size_t from, size_t to, ai::int32 column) {
+        size_t start = from;
+        for (size_t r = from + 1; r < to; ++r) {
+            if (kind[r] != kVertexAnchor) continue;
+            Check(sMeshSegmentIterator->Split(segment.s, ai::int32(r - start - 1)));
+            CVertexHold made;
+            Check(sMeshSegmentIterator->GetEnd(segment.s, &made.v));
+            WriteLook(made.v, false, anchors[r]);
+            if (kept && r == keepAt) Check(sMeshVertexIterator->Copy(made.v, &kept->v));
+            segment.FromVertex(made.v, column);
+            start = r;
+        }
+    };
+    segment.FromVertex(plan.corner.v, 0);
+    Check(sMeshSegmentIterator->Reverse(segment.s));
+    splitOut(0, cornerAt, kCornerWalk[plan.c][kTowardsOnSide0]);
+    segment.FromVertex(plan.corner.v, 1);
+    splitOut(cornerAt, last, kCornerWalk[plan.c][kAwayOnSide1]);
+    WriteLook(plan.corner.v, true, anchors[cornerAt]);
+}
+
+}  // namespace
+
+// ---- knots ---------------------------------------------------------------------
+
+int __SegControlsToPoints(_AIMeshSegmentIterator* segment) {
+    const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment);
+    AIRealPoint startControl{0, 0}, endControl{0, 0};
+    Check(sMeshSegmentIterator->GetStartControl(segment, &startControl));
+    Check(sMeshSegmentIterator->Reverse(segment));
+    const ASErr read = sMeshSegmentIterator->GetStartControl(segment, &endControl);
+    Check(sMeshSegmentIterator->Reverse(segment));  // the caller's orientation first
+    Check(read);
+    Check(sMeshSegmentIterator->DeleteKnots(segment, 0, knots));
+    if (sMeshSegmentIterator->CountPoints(segment) != 4) throw ASErr(kBadParameterErr);
+    Check(sMeshSegmentIterator->SetPoints(segment, 1, &startControl));
+    Check(sMeshSegmentIterator->SetPoints(segment, 2, &endControl));
+    return 0;
+}
+
+int _KnotsDel(ArtObject* mesh, int keepHandles) {
+    try {
+        CSelectionHold selection;
+        selection.Get(mesh);
+        const bool whole = sMeshSelection->IsFull(selection.s) != 0;
+        std::vector<char> vertexSelected, qualifies;
+        if (!whole) {
+            vertexSelected = VertexSelection(mesh, selection.s);
+            SegmentHold segment;
+            Check(sMesh->GetStartSegment(mesh, &segment.s));
+            while (!sMeshSegmentIterator->AtEnd(segment.s)) {
+                qualifies.push_back(BothEndsSelected(selection.s, segment.s) ? 1 : 0);
+                Check(sMeshSegmentIterator->Next(segment.s));
+            }
+        }
+        selection.Release();
+
+        SegmentHold segment;
+        if (sMesh->GetStartSegment(mesh, &segment.s) != kNoErr) return 1;
+        for (size_t k = 0; !sMeshSegmentIterator->AtEnd(segment.s); ++k) {
+            const bool chosen = whole || (k < qualifies.size() && qualifies[k]);
+            const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
+            if (chosen && knots > 0) {
+                if (keepHandles)
+                    __SegControlsToPoints(segment.s);
+                else
+                    Check(sMeshSegmentIterator->DeleteKnots(segment.s, 0, knots));
+            }
+            Check(sMeshSegmentIterator->Next(segment.s));
+        }
+        segment.Release();
+
+        selection.Get(mesh);
+        if (whole)
+            Check(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected));
+        else
+            SelectAgain(mesh, selection.s, vertexSelected);
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int KnotsDel(int keepHandles) {
+    ForEachSelectedMesh([keepHandles](ArtObject* mesh) { _KnotsDel(mesh, keepHandles); });
+    return 0;
+}
+
+// The host's walk visits the second half of a split segment right after
+// the first. Its start is the new, unselected vertex, so with part of the
+// mesh selected only the first knot of a segment is split; with the whole
+// mesh selected the walk goes on splitting until no knot is left.
+int _KnotsSplit(ArtObject* mesh) {
+    try {
+        CSelectionHold selection;
+        selection.Get(mesh);
+        const bool whole = sMeshSelection->IsFull(selection.s) != 0;
+        SegmentHold segment;
+        if (sMesh->GetStartSegment(mesh, &segment.s) != kNoErr) return 1;
+        while (!sMeshSegmentIterator->AtEnd(segment.s)) {
+            if (sMeshSegmentIterator->CountKnots(segment.s) > 0 &&
+                (whole || BothEndsSelected(selection.s, segment.s)))
+                Check(sMeshSegmentIterator->Split(segment.s, 0));
+            Check(sMeshSegmentIterator->Next(segment.s));
+        }
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int KnotsSplit() {
+    ForEachSelectedMesh([](ArtObject* mesh) { _KnotsSplit(mesh); });
+    return 0;
+}
+
+// ---- vertices --------------------------------------------------------------------
+
+int MeshSegmentsJoin() {
+    ForEachSelectedMesh([](ArtObject* mesh) {
+        try {
+            CSelectionHold selection;
+            selection.Get(mesh);
+            if (sMeshSelection->IsEmpty(selection.s)) return;
+            const bool whole = sMeshSelection->IsFull(selection.s) != 0;
+            // Collect first: a join removes the vertex, so no walk may step
+            // on from it.
+            VertexList chosen;
+            {
+                CVertexHold vertex;
+                Check(sMesh->GetStartVertex(mesh, &vertex.v));
+                while (!sMeshVertexIterator->AtEnd(vertex.v)) {
+                    if (!sMeshVertexIterator->IsNode(vertex.v) &&
+                        (whole || sMeshSelection->ContainsVertex(selection.s, vertex.v)))
+                        chosen.Add(vertex.v);
+                    Check(sMeshVertexIterator->Next(vertex.v));
+                }
+            }
+            for (AIMeshVertexIterator vertex : chosen.v) {
+                // Segment 0 turned round so that the vertex is its end.
+                SegmentHold segment;
+                segment.FromVertex(vertex, 0);
+                Check(sMeshSegmentIterator->Reverse(segment.s));
+                ai::int32 knot = 0;
+                Check(sMeshSegmentIterator->Join(segment.s, &knot));
+            }
+        } catch (...) {
+        }
+    });
+    return 0;
+}
+
+int _VerticesDel(ArtObject* mesh) {
+    try {
+        std::vector<NodeRecord> nodes;
+        std::vector<Piece> pieces;
+        {
+            CSelectionHold selection;
+            selection.Get(mesh);
+            RecordPieces(mesh, selection.s, nodes, pieces);
+        }
+        for (const Piece& piece : pieces) {
+            if (!piece.anySelectedVertex) continue;
+            SegmentHold segment;
+            PieceStart(mesh, piece, segment);
+            size_t end = NextSegmentEnd(piece.kind, 0);
+            for (;;) {
+                if (RecordedEndIsNode(segment.s, piece.kind[end])) break;
+                if (piece.selected[end]) {
+                    // The vertex becomes a knot of the merged segment, then goes.
+                    ai::int32 knot = 0;
+                    Check(sMeshSegmentIterator->Join(segment.s, &knot));
+                    Check(sMeshSegmentIterator->DeleteKnots(segment.s, knot, 1));
+                } else {
+                    Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+                }
+                end = NextSegmentEnd(piece.kind, end);
+            }
+        }
+        SelectNodesAgain(mesh, nodes);
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int _VerticesDelCorr(ArtObject* mesh) {
+    try {
+        std::vector<NodeRecord> nodes;
+        std::vector<Piece> pieces;
+        {
+            CSelectionHold selection;
+            selection.Get(mesh);
+            RecordPieces(mesh, selection.s, nodes, pieces);
+        }
+        for (const Piece& piece : pieces) {
+            if (!piece.anySelectedVertex) continue;
+            const std::vector<char>& kind = piece.kind;
+            auto deleted = [&](size_t k) { return kind[k] == kVertexAnchor && piece.selected[k]; };
+
+            // Each run of selected vertices goes; the curve across it becomes
+            // one cubic between the anchors around the run. Knots beside the
+            // run are split out as vertices so that they keep their place.
+            SegmentHold segment;
+            PieceStart(mesh, piece, segment);
+            size_t end = NextSegmentEnd(kind, 0);
+            bool inRun = false;  // the segment's knots so far are all deleted vertices
+            for (;;) {
+                if (RecordedEndIsNode(segment.s, kind[end])) break;
+                if (!deleted(end)) {
+                    Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+                    inRun = false;
+                    end = NextSegmentEnd(kind, end);
+                    continue;
+                }
+                const size_t gone = end;
+                ai::int32 k = 0;
+                Check(sMeshSegmentIterator->Join(segment.s, &k));
+                end = NextSegmentEnd(kind, gone);
+                if (k > 0 && !inRun) {
+                    Check(sMeshSegmentIterator->Split(segment.s, k - 1));
+                    Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+                    k = 0;
+                }
+                if (sMeshSegmentIterator->CountKnots(segment.s) - k >= 2) {
+                    // Knot k + 1 (the anchor after the run) ends the cubic.
+                    Check(sMeshSegmentIterator->Split(segment.s, k + 1));
+                    __SegControlsToPoints(segment.s);
+                    Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+                    inRun = false;
+                } else {
+                    if (!deleted(end)) __SegControlsToPoints(segment.s);
+                    inRun = true;
+                }
+            }
+
+            // Knots that the splits turned into vertices become knots again.
+            std::vector<char> kept;
+            for (size_t k = 0; k < kind.size(); ++k)
+                if (!deleted(k)) kept.push_back(kind[k]);
+            PieceStart(mesh, piece, segment);
+            size_t start = 0;
+            for (;;) {
+                const size_t at = start + size_t(sMeshSegmentIterator->CountKnots(segment.s)) + 1;
+                if (at >= kept.size()) throw ASErr(kBadParameterErr);
+                if (RecordedEndIsNode(segment.s, kept[at] == kNodeAnchor ? kNodeAnchor : kVertexAnchor))
+                    break;
+                if (kept[at] == kKnotAnchor) {
+                    ai::int32 knot = 0;
+                    Check(sMeshSegmentIterator->Join(segment.s, &knot));
+                } else {
+                    Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+                    start = at;
+                }
+            }
+        }
+        SelectNodesAgain(mesh, nodes);
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int VerticesDel(int correct) {
+    ForEachSelectedMesh([correct](ArtObject* mesh) {
+        if (correct)
+            _VerticesDelCorr(mesh);
+        else
+            _VerticesDel(mesh);
+    });
+    return 0;
+}
+
+// ---- the corner move -----------------------------------------------------------
+
+int MeshSwapCornerNodeAndVertex() {
+    CSelectedArt meshes(kMeshArt);
+    if (meshes.Count() != 1) return 1;
+    CornerPlan plan;
+    try {
+        PlanCornerMove(meshes[0], plan);
+    } catch (...) {
+        return 1;  // nothing was changed
+    }
+
+    std::vector<char> asFound, moved;
+    for (const BoundaryAnchor& a : plan.anchors) asFound.push_back(a.kind);
+    moved = asFound;
+    moved[plan.cornerAt] = kVertexAnchor;
+    moved[plan.vertexAt] = kNodeAnchor;
+    try {
+        BuildSides(plan, moved, plan.vertexAt);
+        CSelectionHold selection;
+        selection.Get(plan.mesh);
+        Check(sMeshSelection->SelectVertex(selection.s, plan.corner.v, true));
+    } catch (...) {
+        // Both sides back as recorded, the vertex selected again.
+        try {
+            CVertexHold vertex;
+            BuildSides(plan, asFound, plan.cornerAt, plan.vertexAt, &vertex);
+            CSelectionHold selection;
+            selection.Get(plan.mesh);
+            Check(sMeshSelection->SelectVertex(selection.s, plan.corner.v, true));
+            if (vertex.v) Check(sMeshSelection->SelectVertex(selection.s, vertex.v, true));
+        } catch (...) {
+        }
+        return 1;
+    }
+    return 0;
+}

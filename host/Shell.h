@@ -12,6 +12,7 @@
 #include "../sdk/AIWrappers.h"
 #include "../sdk/SPBasic.h"
 #include "../win/QxWindows.h"
+#include "../win/QxWindowsHost.h"
 #include "HostCore.h"
 
 namespace qxh {
@@ -124,5 +125,40 @@ struct WindowMessage {
     LPARAM lParam;
 };
 std::vector<WindowMessage>& defaultProcMessages();
+
+// ---- the panel window: pointer, keys, paints and pictures (PanelWindow.cpp)
+// The window of the newest panel not destroyed, or null.
+HWND panelWindow();
+// Pointer input at the panel window's client pixels, as the system gives it:
+// the message goes through the window's current procedure (or to the
+// capture window), and posted messages and pending paints are dispatched
+// before and after. A hidden panel gets no input. False without a panel
+// window.
+bool panelMouseMove(int x, int y);
+bool panelMouseDown(int x, int y);
+bool panelMouseUp(int x, int y);
+// A move to the point, a press and a release there.
+bool panelClick(int x, int y);
+// The pointer moves off the panel (to a point left of and above it).
+bool panelMouseOut();
+// Invalidates the whole window and dispatches: the procedure gets WM_PAINT
+// (nothing while the panel is hidden).
+bool panelPaint();
+// Sends WM_PRINT with the DC in wParam and the flags in lParam through the
+// current procedure; answers its result (0 without a panel window).
+LRESULT panelPrint(HDC hdc, LPARAM flags = PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+// Posted messages (WM_MOUSELEAVE) and paints of invalid windows.
+void dispatchMessages();
+// Key states as GetKeyState reports them (VK_CONTROL, VK_MENU, VK_SHIFT).
+void setKeyDown(int virtKey, bool down);
+// The virtual keys GetKeyState was asked about since the session started, in order.
+std::vector<int>& keyStateReads();
+// A pixel of the panel window's surface, CLR_INVALID outside it or
+// without a panel window.
+COLORREF panelPixel(int x, int y);
+// The panel window's surface as a PNG, written through a temporary file.
+bool writePanelPNG(const std::string& path, std::string* error);
+// Every DrawText call, oldest first (cleared when a session starts).
+std::vector<QxDrawTextCall>& drawTextCalls();
 
 }  // namespace qxh

@@ -16,6 +16,8 @@ void logOnly(const char* fn, std::string detail = {});
 void suitesReset();
 void suitesOffer(HostVersion v);
 bool isHostPanelProc(WNDPROC proc);
+// PanelWindow.cpp: a new session's input state and the stand-in's hooks.
+void panelWindowReset();
 const Resource* findResource(std::uint32_t type, const char* name);
 }  // namespace shell_detail
 }  // namespace qxh

@@ -215,7 +215,15 @@ LRESULT CALLBACK hostPanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return 0;
 }
 
-int pixels(AIReal x) { return static_cast<int>(std::lround(static_cast<double>(x))); }
+// A window holds at most what a screen can: sizes below 0, above the
+// largest screen, infinite or not a number are cut to 0..kMaxWindowPixels.
+constexpr int kMaxWindowPixels = 4096;
+int pixels(AIReal x) {
+    const double v = static_cast<double>(x);
+    if (!(v > 0)) return 0;
+    if (v >= kMaxWindowPixels) return kMaxWindowPixels;
+    return static_cast<int>(std::lround(v));
+}
 
 // The live panel of a handle; destroyed and unknown handles are misuse.
 ASErr livePanel(const char* fn, AIPanelRef handle, Panel** out) {
@@ -271,6 +279,7 @@ AIErr PanelShow(AIPanelRef panel, bool show) {
     Panel* p = nullptr;
     if (ASErr e = livePanel("Panel.Show", panel, &p)) return e;
     p->shown = show;
+    QxShowWindow(p->window, show);
     return kNoErr;
 }
 
@@ -417,6 +426,7 @@ void shell_detail::suitesReset() {
     // that is gone: throw them away without a message.
     for (const Panel& p : S().panels) QxDiscardWindow(p.window);
     S() = SuitesState{};
+    shell_detail::panelWindowReset();
 }
 
 void shell_detail::suitesOffer(HostVersion v) {

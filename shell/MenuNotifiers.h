@@ -5,7 +5,8 @@
 #include "../sdk/SPBasic.h"
 #include "../sdk/ShellSuites.h"
 
-extern SPAccessRef gPluginAccess;  // keeps the plug-in loaded while the panel lives; null at load
+// Keeps the plug-in loaded while the panel lives; null while none is held.
+extern SPAccessRef gPluginAccess;
 
 // Start-up: the item "Quiltrix" in "Tool Palettes" (unchecked) and the three notifiers.
 ASErr AddMenu(SPInterfaceMessage* message);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "../mesh/Suites.h"
+#include "../panel/PanelWindow.h"
 #include "MenuNotifiers.h"
 #include "Shell.h"
 
@@ -50,6 +51,9 @@ ASErr Startup(SPInterfaceMessage* message) {
 }
 
 ASErr Shutdown(SPInterfaceMessage* message) {
+    // A panel window still running our procedure would read the block after
+    // it is freed: it gets its own procedure back first.
+    RestorePanelWindowProc();
     if (g) gsSPBasic->FreeBlock(g);
     g = nullptr;
     message->d.globals = nullptr;

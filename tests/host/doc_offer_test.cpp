@@ -1,5 +1,5 @@
-// Which operation suites each host generation offers, the mesh suites'
-// placeholders, and fault injection on the document suites.
+// Which operation suites each host generation offers, the two mesh suites
+// nobody calls, and fault injection on the document suites.
 #include <functional>
 
 #include "doc_fixture.h"
@@ -35,29 +35,19 @@ TEST(DocOffer, SuiteVersionsPerHostGeneration) {
     qxh::startSession(qxh::buildVersion());
 }
 
-struct MeshPlaceholders : doctest::DocTest {};
+struct MeshHitAndPatch : doctest::DocTest {};
 
-TEST_F(MeshPlaceholders, AnswerNotImplementedAndHandOutNothing) {
-    auto mesh = doctest::offered<AIMeshSuite>(kAIMeshSuite);
-    auto vertex = doctest::offered<AIMeshVertexIteratorSuite>(kAIMeshVertexIteratorSuite);
-    auto segment = doctest::offered<AIMeshSegmentIteratorSuite>(kAIMeshSegmentIteratorSuite);
-    auto selection = doctest::offered<AIMeshSelectionSuite>(kAIMeshSelectionSuite);
+// Held by the plug-in but never called: the host hands out no hit data and
+// no patch iterators.
+TEST_F(MeshHitAndPatch, HandOutNothing) {
     auto patch = doctest::offered<AIMeshPatchIteratorSuite>(kAIMeshPatchIteratorSuite);
     auto hit = doctest::offered<AIMeshHitSuite>(kAIMeshHitSuite);
-    ASSERT_TRUE(mesh && vertex && segment && selection && patch && hit);
-    ArtObject* m = make(kMeshArt, kPlaceAboveAll, nullptr, "m");
-    EXPECT_EQ(mesh->InitCartesian(m, 2, 2), kNotImplementedErr);
-    EXPECT_EQ(m->mesh, nullptr);
-    AIMeshVertexIterator v = nullptr;
-    EXPECT_EQ(mesh->GetStartVertex(m, &v), kNotImplementedErr);
-    EXPECT_EQ(v, nullptr);
-    EXPECT_EQ(vertex->AtEnd(v), 1);  // no walk can run away
-    EXPECT_EQ(vertex->GetSegmentIndex(v, kAIMeshIAxis, kAIMeshAxisIncreasing), -1);
-    EXPECT_EQ(segment->AtEnd(nullptr), 1);
-    EXPECT_EQ(selection->IsEmpty(nullptr), 0);
-    EXPECT_EQ(qxh::watch().callNames("Mesh."), (std::vector<std::string>{"Mesh.InitCartesian", "Mesh.GetStartVertex"}));
+    ASSERT_TRUE(patch && hit);
     EXPECT_EQ(hit->GetHitData(nullptr, nullptr), kBadParameterErr);
     EXPECT_EQ(patch->Release(nullptr), kBadParameterErr);
+    int fake = 0;
+    EXPECT_EQ(patch->Release(reinterpret_cast<AIMeshPatchIterator>(&fake)), kCantHappenErr);
+    EXPECT_EQ(takeMisuse(), 1);
 }
 
 // Fault injection on a call that would change the document: it answers the

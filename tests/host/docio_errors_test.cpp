@@ -52,8 +52,7 @@ const BadInput kBadInputs[] = {
     {ONE_ART(R"({"type": "path", "opacity": "1"})"), "/layers/0/children/0/opacity: expected a number"},
     {ONE_ART(R"({"type": "path", "blendMode": -1})"), "/layers/0/children/0/blendMode: negative blending mode -1"},
     {ONE_ART(R"({"type": "path", "blendMode": 1.5})"), "/layers/0/children/0/blendMode: expected an integer"},
-    {ONE_ART(R"({"type": "mesh", "grid": {"I": 1, "J": 1}})"),
-     "/layers/0/children/0/grid: mesh grids are not supported yet"},
+    {ONE_ART(R"({"type": "mesh", "grid": {"I": 1, "J": 1}})"), "/layers/0/children/0/grid: missing member \"nodes\""},
     {ONE_ART(R"({"type": "compoundPath", "children": [{"type": "group"}]})"),
      "/layers/0/children/0/children/0: the host does not take group art inside compoundPath art"},
     {R"({"layers": [{"children": [{"type": "path"}, {"type": "path"}, {"type": "path"},
@@ -188,12 +187,14 @@ TEST_F(Refusals, WriterRefusesWhatCouldNotBeReadBack) {
              r->image.pixels.assign(11, 0);
          },
          "/layers/0/children/1/image/pixels: 11 bytes, expected width 2 x height 2 x 3 planes"},
-        {"mesh with a grid",
+        {"mesh node colour above 1",
          [](ArtObject* p) {
              ArtObject* m = add(kMeshArt, p->parent);
              m->mesh.reset(new qxh::Mesh());
+             qxh::makeGrid(*m->mesh, 1, 1);
+             m->mesh->verts[size_t(qxh::nodeAt(*m->mesh, 1, 1))].color.c[0] = 1.5;
          },
-         "/layers/0/children/1/grid: mesh grids are not supported yet"},
+         "/layers/0/children/1/grid/nodes/3/color/values/0: 1.5 is outside 0..1"},
     };
     const std::string file = (dir / "doc.json").string();
     for (const Unwritable& c : cases) {

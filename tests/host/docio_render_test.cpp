@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "docio_support.h"
+#include "host/MeshEval.h"
 #include "host/Render.h"
 
 using namespace docio;
@@ -243,6 +244,102 @@ TEST_F(Picture, FailuresLeaveNoFile) {
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
     EXPECT_FALSE(qxh::renderPNG(file, &error, 1e6));
     EXPECT_EQ(listing(dir), "");
+}
+
+// ---- meshes --------------------------------------------------------------------
+
+// A document holding one mesh (id "m") with this grid.
+ArtObject* loadMesh(const std::string& grid) {
+    auto error = qxh::loadDocumentText(R"({"layers": [{"children": [{"type": "mesh", "id": "m", "grid": )" + grid +
+                                       "}]}]}");
+    EXPECT_FALSE(error) << *error;
+    return qxh::findArtById("m");
+}
+
+TEST_F(Picture, MeshesAreShadedByTheirEvaluation) {
+    // Colours of every kind, a node half transparent, a vertex between nodes
+    // (its cells are sampled) and a curved top line.
+    ArtObject* art = loadMesh(R"({"I": 2, "J": 1, "origin": [0, 0], "cell": [50, 50],
+        "nodes": [{"node": [0, 0], "color": {"kind": "rgb", "values": [1, 0, 0]}},
+                  {"node": [1, 0], "color": {"kind": "gray", "values": [0.5]}},
+                  {"node": [2, 0], "color": {"kind": "cmyk", "values": [0, 0, 1, 0]}},
+                  {"node": [0, 1], "color": {"kind": "rgb", "values": [0, 0, 1]}},
+                  {"node": [2, 1], "color": {"kind": "rgb", "values": [0, 1, 0]}, "opacity": 0.5}],
+        "chains": [{"from": [1, 0], "to": [1, 1], "vertices": [{"at": 0.5, "color": {"kind": "gray", "values": [1]}}]}]})");
+    qxh::Mesh& m = *art->mesh;
+    qxh::setHandle(m, qxh::nodeAt(m, 1, 1), qxh::kIPlus, qxh::Pt{66, 70});
+    render(2);
+    // Every pixel whose surroundings lie wholly on the mesh shows the colour
+    // evaluated there over white; wholly off it, white.
+    auto on = [&](double x, double y) {
+        double u, v;
+        return qxh::findUV(m, qxh::Pt{x, y}, u, v);
+    };
+    int inside = 0, outside = 0;
+    for (double y = page.bottom + 0.25; y < page.top; y += 1.5)
+        for (double x = page.left + 0.25; x < page.right; x += 1.5) {
+            int around = 0;
+            for (double dx : {-1.5, 1.5})
+                for (double dy : {-1.5, 1.5}) around += on(x + dx, y + dy);
+            if (around == 0 && !on(x, y)) {
+                ++outside;
+                EXPECT_PIXEL(x, y, kWhite);
+                continue;
+            }
+            if (around < 4 || !on(x, y)) continue;
+            ++inside;
+            double u, v, opacity, screen[3];
+            qxh::Color c;
+            ASSERT_TRUE(qxh::findUV(m, qxh::Pt{x, y}, u, v));
+            ASSERT_TRUE(qxh::evalColor(m, u, v, c) && qxh::evalOpacity(m, u, v, opacity));
+            qxh::threeColor(c, screen);
+            Rgb want{};
+            int* parts[3] = {&want.r, &want.g, &want.b};
+            for (int k = 0; k < 3; ++k) *parts[k] = int(std::lround(255 * (1 - opacity + opacity * screen[k])));
+            EXPECT_TRUE(at(x, y).near(want, 4)) << at(x, y) << " for " << want << " at " << x << ", " << y;
+        }
+    EXPECT_GT(inside, 800);
+    EXPECT_GT(outside, 300);
+    EXPECT_FALSE(at(60, 54).near(kWhite, 8)) << at(60, 54);  // inside the bulge of the top line
+}
+
+TEST_F(Picture, MeshGridIsDrawnOnTopWhenAsked) {
+    ArtObject* art = loadMesh(R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [40, 40],
+        "nodes": [{"node": [0, 0], "color": {"kind": "gray", "values": [1]}},
+                  {"node": [1, 1], "color": {"kind": "gray", "values": [1]}, "selected": true}],
+        "chains": [{"from": [0, 0], "to": [1, 0], "vertices": [{"at": 0.5, "color": {"kind": "gray", "values": [1]},
+                                                                "selected": true}]}]})");
+    ASSERT_NE(art, nullptr);
+    const Rgb kMark{79, 128, 255};
+    std::string file = (dir / "grid.png").string(), error;
+    render(4);  // without the grid: only the shading
+    EXPECT_PIXEL_NEAR(40, 40, kBlack);
+    EXPECT_PIXEL_NEAR(0, 0, kBlack);
+    ASSERT_TRUE(qxh::renderPNG(file, &error, 4, true)) << error;
+    cairo_surface_destroy(png);
+    png = cairo_image_surface_create_from_png(file.c_str());
+    EXPECT_PIXEL_NEAR(40, 40, kMark);                    // a selected node: a filled square
+    EXPECT_PIXEL_NEAR(0.2, 0.2, kWhite);                 // an unselected one: an open square
+    EXPECT_PIXEL_NEAR(20, 0.2, kMark);                   // a selected vertex between nodes: a filled diamond
+    EXPECT_PIXEL_NEAR(40 - 40 / 3.0, 40 - 0.1, kMark);   // the selected node's handle along I
+    EXPECT_PIXEL_NEAR(20 - 20 / 3.0, 0.1, kMark);        // the vertex's handle
+    EXPECT_FALSE(at(40 / 3.0, 40 - 0.1).near(kMark, 40));  // no handles for unselected vertices
+}
+
+TEST_F(Picture, SvgHoldsMeshShadingAndGrid) {
+    loadMesh(R"({"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],
+        "nodes": [{"node": [1, 1], "color": {"kind": "rgb", "values": [1, 0, 0]}, "selected": true}]})");
+    std::string plain = (dir / "plain.svg").string(), grid = (dir / "grid.svg").string(), error;
+    ASSERT_TRUE(qxh::renderSVG(plain, &error)) << error;
+    ASSERT_TRUE(qxh::renderSVG(grid, &error, true)) << error;
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t k = text.find(what); k != std::string::npos; k = text.find(what, k + 1)) ++n;
+        return n;
+    };
+    const std::string a = readText(plain), b = readText(grid);
+    EXPECT_GE(count(a, "<image"), 1u);  // cairo keeps mesh shading as a picture in SVG
+    EXPECT_GT(count(b, "<path"), count(a, "<path") + 12);  // the grid's lines and marks
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the Windows semantics the panel relies on.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "win/QxWindowsHost.h"
@@ -59,22 +60,22 @@ TEST_F(WindowsTest, ReplacingTheProcedureAnswersThePreviousOne) {
 
 TEST_F(WindowsTest, PropertiesCompareNamesAsText) {
     int a = 0, b = 0;
-    std::wstring name = L"QxPanel";  // another copy of the same text
-    EXPECT_TRUE(SetPropW(w, L"QxPanel", &a));
+    std::u16string name = QX_W("QxPanel");  // another copy of the same text
+    EXPECT_TRUE(SetPropW(w, QX_W("QxPanel"), &a));
     EXPECT_EQ(GetPropW(w, name.c_str()), &a);
     EXPECT_EQ(GetPropA(w, "QxPanel"), &a);  // ANSI and wide names meet
-    EXPECT_EQ(GetPropW(w, L"qxpanel"), nullptr);
+    EXPECT_EQ(GetPropW(w, QX_W("qxpanel")), nullptr);
     EXPECT_TRUE(SetPropA(w, "QxPanel", &b));  // replaces
-    EXPECT_EQ(GetPropW(w, L"QxPanel"), &b);
+    EXPECT_EQ(GetPropW(w, QX_W("QxPanel")), &b);
     EXPECT_EQ(RemovePropA(w, "QxPanel"), &b);
-    EXPECT_EQ(GetPropW(w, L"QxPanel"), nullptr);
-    EXPECT_EQ(RemovePropW(w, L"QxPanel"), nullptr);
+    EXPECT_EQ(GetPropW(w, QX_W("QxPanel")), nullptr);
+    EXPECT_EQ(RemovePropW(w, QX_W("QxPanel")), nullptr);
 }
 
 TEST_F(WindowsTest, DestroySendsDestroyThenInvalidates) {
     gPrev = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, LONG_PTR(subProc)));
     int a = 0;
-    SetPropW(w, L"QxPanel", &a);
+    SetPropW(w, QX_W("QxPanel"), &a);
     gSeen.clear();
     EXPECT_TRUE(DestroyWindow(w));
     ASSERT_EQ(gSeen.size(), 2u);  // the current procedure, chained to the base
@@ -89,8 +90,8 @@ TEST_F(WindowsTest, DestroySendsDestroyThenInvalidates) {
     EXPECT_EQ(SendMessageW(w, WM_PAINT, 0, 0), 0);
     EXPECT_EQ(GetWindowLongPtrW(w, GWLP_WNDPROC), 0);
     EXPECT_EQ(SetWindowLongPtrW(w, GWLP_WNDPROC, LONG_PTR(baseProc)), 0);
-    EXPECT_EQ(GetPropW(w, L"QxPanel"), nullptr);
-    EXPECT_FALSE(SetPropW(w, L"QxPanel", &a));
+    EXPECT_EQ(GetPropW(w, QX_W("QxPanel")), nullptr);
+    EXPECT_FALSE(SetPropW(w, QX_W("QxPanel"), &a));
     EXPECT_TRUE(gSeen.empty());
     EXPECT_FALSE(IsWindow(nullptr));
 

@@ -1,0 +1,18 @@
+# Cross compiling for 64-bit Windows with Debian's MinGW-w64 toolchain.
+# The win32 thread model keeps winpthread out of the DLLs; the plug-in starts
+# no threads of its own.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QX_MINGW_PREFIX x86_64-w64-mingw32)
+find_program(QX_MINGW_CXX NAMES ${QX_MINGW_PREFIX}-g++-win32 ${QX_MINGW_PREFIX}-g++ REQUIRED)
+find_program(QX_MINGW_WINDRES NAMES ${QX_MINGW_PREFIX}-windres REQUIRED)
+find_program(QX_MINGW_OBJDUMP NAMES ${QX_MINGW_PREFIX}-objdump)
+set(CMAKE_CXX_COMPILER ${QX_MINGW_CXX})
+set(CMAKE_RC_COMPILER ${QX_MINGW_WINDRES})
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QX_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,70 @@
+// Walking one grid line of a mesh vertex by vertex, and holding the host's
+// vertex iterators and mesh selections so that every path out of a piece of
+// work releases them.
+// Uses the operations' suites (qx::s), so it runs inside a command.
+#pragma once
+
+#include "Suites.h"
+
+// One vertex iterator of the host, released when the holder goes.
+class CVertexHold {
+public:
+    AIMeshVertexIterator v = nullptr;
+
+    CVertexHold() = default;
+    ~CVertexHold() { Release(); }
+    CVertexHold(const CVertexHold&) = delete;
+    CVertexHold& operator=(const CVertexHold&) = delete;
+
+    void Release() {
+        if (v) qx::s::sMeshVertexIterator->Release(v);
+        v = nullptr;
+    }
+};
+
+// One mesh selection of the host, released when the holder goes.
+class CSelectionHold {
+public:
+    AIMeshSelection s = nullptr;
+
+    CSelectionHold() = default;
+    ~CSelectionHold() { Release(); }
+    CSelectionHold(const CSelectionHold&) = delete;
+    CSelectionHold& operator=(const CSelectionHold&) = delete;
+
+    // Takes the mesh's selection in place of the held one; the host's code
+    // is thrown when it has none to give.
+    void Get(ArtObject* mesh) {
+        Release();
+        if (ASErr e = qx::s::sMesh->GetSelection(mesh, &s)) throw e;
+    }
+    void Release() {
+        if (s) qx::s::sMeshSelection->Release(s);
+        s = nullptr;
+    }
+};
+
+// Visits the vertices of the grid line from node (fromI, fromJ) to node
+// (toI, toJ), both included, in order: nodes and the vertices between them.
+// The two nodes share i (the walk goes along J) or j (along I), and the
+// second lies at or after the first. The walk stops at the target node, at
+// the end of the line or where a step fails, so a host that hands out a
+// broken line cannot make it loop; answers whether it reached the target.
+// A node that the host refuses to hand out is thrown as the host's code.
+template <class Visit>
+bool ZF_MeshLineWalk(ArtObject* mesh, ai::int32 fromI, ai::int32 fromJ, ai::int32 toI,
+                     ai::int32 toJ, Visit visit) {
+    using qx::s::sMesh;
+    using qx::s::sMeshVertexIterator;
+    CVertexHold walker, target;
+    if (ASErr e = sMesh->GetNode(mesh, fromI, fromJ, &walker.v)) throw e;
+    if (ASErr e = sMesh->GetNode(mesh, toI, toJ, &target.v)) throw e;
+    const bool alongI = fromJ == toJ && fromI != toI;
+    for (;;) {
+        visit(walker.v);
+        if (sMeshVertexIterator->IsEqual(walker.v, target.v)) return true;
+        const ASErr step = alongI ? sMeshVertexIterator->NextI(walker.v)
+                                  : sMeshVertexIterator->NextJ(walker.v);
+        if (step != kNoErr || sMeshVertexIterator->AtEnd(walker.v)) return false;
+    }
+}

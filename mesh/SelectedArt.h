@@ -1,0 +1,33 @@
+// The selected art of one type, as one matching request hands it out:
+// topmost first, disposed of when the holder goes, also when a worker throws.
+// Uses the operations' suites (qx::s), so it runs inside a command.
+#pragma once
+
+#include "Suites.h"
+
+class CSelectedArt {
+public:
+    // A failed request counts as no match.
+    explicit CSelectedArt(ai::int16 type) {
+        const AIMatchingArtSpec spec = {type, kArtSelected, kArtSelected};
+        AIArtHandle** matches = nullptr;
+        ai::int32 count = 0;
+        if (qx::s::sAIMatchingArt->GetMatchingArt(&spec, 1, &matches, &count) == kNoErr &&
+            matches) {
+            fMatches = matches;
+            fCount = count;
+        }
+    }
+    ~CSelectedArt() {
+        if (fMatches) qx::s::sMdMemory->MdMemoryDisposeHandle(fMatches);
+    }
+    CSelectedArt(const CSelectedArt&) = delete;
+    CSelectedArt& operator=(const CSelectedArt&) = delete;
+
+    ai::int32 Count() const { return fCount; }
+    AIArtHandle operator[](ai::int32 k) const { return (*fMatches)[k]; }
+
+private:
+    AIArtHandle** fMatches = nullptr;  // the host's list; null when nothing matched
+    ai::int32 fCount = 0;
+};

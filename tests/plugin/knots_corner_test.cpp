@@ -1,0 +1,239 @@
+// Moving a corner node onto a vertex of one of its sides: the outline, every
+// curve, colour and anchor kind stay; selections that do not allow the move
+// change nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "MeshLines.h"
+#include "edit/Knots.h"
+
+namespace {
+
+using qx::s::sArt;
+using qx::s::sMesh;
+using qx::s::sMeshSegmentIterator;
+using qx::s::sMeshSelection;
+using qx::s::sMeshVertexIterator;
+using qxt::Labels;
+using qxt::LineRead;
+
+typedef std::pair<double, double> Pt2;
+
+// The boundary from node A (end of the corner's I side) through the corner
+// (0, 0) to node B (end of its J side).
+LineRead Through(const LineRead& towardsA, const LineRead& towardsB) {
+    LineRead r = towardsA.Reversed();
+    r.kinds += towardsB.kinds.substr(1);
+    r.points.insert(r.points.end(), towardsB.points.begin() + 1, towardsB.points.end());
+    r.looks.insert(r.looks.end(), towardsB.looks.begin() + 1, towardsB.looks.end());
+    return r;
+}
+
+class CornerMoveTest : public qxt::MeshLinesTest {
+protected:
+    // A 2 x 2 mesh. Along I from (0, 0): knot, vertex S ("0,0+I"), knot;
+    // along J from (0, 0): vertex W ("0,0+J"), knot. Every control bent,
+    // the corner, S and W coloured, and smooth flags on S's pair and on the
+    // corner's two handles.
+    ArtObject* Build() {
+        ArtObject* mesh = NewMesh(2, 2);
+        AddKnots(mesh, 0, 0, kAIMeshIAxis, 3);
+        AIMeshSegmentIterator s = Segment(mesh, 0, 0, kAIMeshIAxis);
+        EXPECT_EQ(sMeshSegmentIterator->Split(s, 1), kNoErr);
+        sMeshSegmentIterator->Release(s);
+        MakeBetween(mesh, qxt::Between{0, 0, kAIMeshJAxis});
+        AddKnots(mesh, 0, 0, kAIMeshJAxis, 1, 1);
+        Bend(mesh, 0, 0, kAIMeshIAxis, 0.2);
+        Bend(mesh, 0, 0, kAIMeshJAxis, -0.15);
+        Paint(mesh, "0,0", qxt::Rgb(1, 0, 0), AIReal(0.5));
+        Paint(mesh, "0,0+I", qxt::Rgb(0, 1, 0), AIReal(0.75));
+        Paint(mesh, "0,0+J", qxt::Rgb(0, 0, 1), AIReal(0.25));
+        SetFlag(mesh, "0,0+I", 1, true);
+        SetFlag(mesh, "0,0", 0, true);
+        return mesh;
+    }
+
+    LineRead Boundary(ArtObject* mesh) {
+        return Through(ReadLine(mesh, 0, 0, kAIMeshIAxis), ReadLine(mesh, 0, 0, kAIMeshJAxis));
+    }
+
+    // The closed outline from node (0, 0) round the four sides.
+    std::vector<Pt2> Outline(ArtObject* mesh) {
+        ai::int32 cellsI = 0, cellsJ = 0;
+        EXPECT_EQ(sMesh->GetSize(mesh, &cellsI, &cellsJ), kNoErr);
+        std::vector<Pt2> loop;
+        auto add = [&](const std::vector<Pt2>& side, bool reversed) {
+            std::vector<Pt2> s = side;
+            if (reversed) std::reverse(s.begin(), s.end());
+            loop.insert(loop.end(), s.begin(), s.end() - 1);
+        };
+        add(ReadLine(mesh, 0, 0, kAIMeshIAxis, true).points, false);
+        add(ReadLine(mesh, cellsI, 0, kAIMeshJAxis, true).points, false);
+        add(ReadLine(mesh, 0, cellsJ, kAIMeshIAxis, true).points, true);
+        add(ReadLine(mesh, 0, 0, kAIMeshJAxis, true).points, true);
+        return loop;
+    }
+
+    // Whether two closed outlines are the same loop, wherever each starts.
+    static bool SameLoop(const std::vector<Pt2>& a, const std::vector<Pt2>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t r = 0; r < b.size(); ++r)
+            if (std::equal(a.begin(), a.end() - std::ptrdiff_t(r), b.begin() + std::ptrdiff_t(r)) &&
+                std::equal(a.end() - std::ptrdiff_t(r), a.end(), b.begin()))
+                return true;
+        return false;
+    }
+
+    // The lines that neither side of corner (0, 0) lies on.
+    std::vector<LineRead> OtherLines(ArtObject* mesh) {
+        std::vector<LineRead> lines = ReadAllLines(mesh);
+        ai::int32 cellsI = 0, cellsJ = 0;
+        EXPECT_EQ(sMesh->GetSize(mesh, &cellsI, &cellsJ), kNoErr);
+        lines.erase(lines.begin() + cellsJ + 1);  // i = 0
+        lines.erase(lines.begin());               // j = 0
+        return lines;
+    }
+};
+
+TEST_F(CornerMoveTest, TheCornerMovesOntoTheVertexAndEverythingElseStays) {
+    ArtObject* mesh = Build();
+    Select(mesh, {"0,0", "0,0+I"});
+    const LineRead before = Boundary(mesh);
+    ASSERT_EQ(before.kinds, "NKVKNVKN");  // A k S k corner W k B
+    const auto outline = Outline(mesh);
+    const auto others = OtherLines(mesh);
+    const Pt2 s = before.points[6];
+
+    EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 0);
+    const LineRead after = Boundary(mesh);
+    EXPECT_EQ(after.kinds, "NKNKVVKN");  // S is the corner node, the corner a vertex
+    EXPECT_EQ(after.points, before.points);
+    EXPECT_EQ(after.looks, before.looks);  // colours stay where they were
+    EXPECT_EQ(NodePoint(mesh, 0, 0), s);
+    EXPECT_TRUE(SameLoop(Outline(mesh), outline));
+    EXPECT_EQ(OtherLines(mesh), others);
+    // S's pair flag is now the corner's two-handle flag (segment 0); the old
+    // corner's is the pair flag (increasing segment) of the vertex in its place.
+    EXPECT_EQ(NodeFlag(mesh, 0, 0, kAIMeshIAxis, kAIMeshAxisIncreasing), 1);
+    EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshJAxis).flags.front(), "01");
+    EXPECT_EQ(Selected(mesh), (Labels{"0,0"}));
+    ExpectClean();
+    ExpectSound(mesh);
+}
+
+// Every corner, with the vertex on either of its sides: on a 1 x 1 mesh with
+// one vertex in the middle of each side.
+TEST_F(CornerMoveTest, EveryCornerMovesOntoEitherSide) {
+    const struct {
+        const char* corner;
+        ai::int32 i, j;
+    } corners[] = {{"0,0", 0, 0}, {"1,0", 1, 0}, {"1,1", 1, 1}, {"0,1", 0, 1}};
+    const char* sides[] = {"0,0+I", "1,0+J", "0,1+I", "0,0+J"};  // side 0, 1, 2, 3
+    for (int c = 0; c < 4; ++c) {
+        for (int other : {0, 3}) {  // the corner's two sides: c and c - 1
+            const std::string vertex = sides[(c + other) % 4];
+            SCOPED_TRACE(testing::Message() << "corner " << corners[c].corner << ", vertex " << vertex);
+            StartSession();
+            ArtObject* mesh = NewMesh(1, 1);
+            for (int s = 0; s < 4; ++s) {
+                const ai::int32 i = s == 1 ? 1 : 0, j = s == 2 ? 1 : 0;
+                MakeBetween(mesh, qxt::Between{i, j, s % 2 == 0 ? kAIMeshIAxis : kAIMeshJAxis});
+            }
+            Bend(mesh, 0, 0, kAIMeshIAxis, 0.1);
+            Bend(mesh, 1, 0, kAIMeshJAxis, 0.2);
+            Select(mesh, {corners[c].corner, vertex});
+            Pt2 at;
+            ForEachVertex(mesh, [&](const std::string& l, AIMeshVertexIterator v) {
+                AIRealPoint p{0, 0};
+                if (l == vertex && sMeshVertexIterator->GetPoint(v, &p) == kNoErr) at = {p.h, p.v};
+            });
+            const auto outline = Outline(mesh);
+
+            EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 0);
+            EXPECT_EQ(NodePoint(mesh, corners[c].i, corners[c].j), at);
+            EXPECT_TRUE(SameLoop(Outline(mesh), outline));
+            EXPECT_EQ(Selected(mesh), (Labels{corners[c].corner}));
+            ExpectClean();
+            ExpectSound(mesh);
+        }
+    }
+}
+
+TEST_F(CornerMoveTest, SelectionsThatDoNotAllowTheMoveChangeNothing) {
+    const struct {
+        const char* what;
+        Labels select;
+    } cases[] = {
+        {"the corner alone", {"0,0"}},
+        {"the vertex alone", {"0,0+I"}},
+        {"a vertex beyond the first node", {"0,0", "1,0+I"}},
+        {"a vertex on a side away from the corner", {"0,0", "0,2+I"}},
+        {"a corner and two vertices", {"0,0", "0,0+I", "0,0+J"}},
+        {"a node that is not a corner", {"1,0", "0,0+I"}},
+        {"two corners", {"0,0", "2,0"}},
+        {"a corner, a vertex and another node", {"0,0", "0,0+I", "1,1"}},
+    };
+    auto build = [&] {
+        ArtObject* mesh = Build();
+        MakeBetween(mesh, qxt::Between{1, 0, kAIMeshIAxis});
+        MakeBetween(mesh, qxt::Between{0, 2, kAIMeshIAxis});
+        return mesh;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        ArtObject* mesh = build();
+        Select(mesh, c.select);
+        const std::string before = qxh::dumpDocument();
+        EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 1);
+        EXPECT_EQ(qxh::dumpDocument(), before);
+        ExpectClean();
+    }
+
+    SCOPED_TRACE("the whole mesh");
+    StartSession();
+    ArtObject* mesh = build();
+    ASSERT_EQ(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected), kNoErr);
+    std::string before = qxh::dumpDocument();
+    EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 1);
+    EXPECT_EQ(qxh::dumpDocument(), before);
+
+    SCOPED_TRACE("two meshes, each with a corner and a vertex selected");
+    StartSession();
+    for (int k = 0; k < 2; ++k) Select(build(), {"0,0", "0,0+I"});
+    before = qxh::dumpDocument();
+    EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 1);
+    EXPECT_EQ(qxh::dumpDocument(), before);
+    ExpectClean();
+}
+
+// Every host call of the move failed in turn: the mesh keeps its outline and,
+// when the move did not finish, every anchor kind and colour it had.
+TEST_F(CornerMoveTest, AFailedHostCallLeavesTheOutlineAndAFailedMoveLeavesTheMesh) {
+    ArtObject* mesh = nullptr;
+    LineRead before;
+    std::vector<Pt2> outline;
+    int result = -1;
+    qxt::FaultSweep([&] { StartSession(); },
+                    [&] {
+                        mesh = Build();
+                        Select(mesh, {"0,0", "0,0+I"});
+                        before = Boundary(mesh);
+                        outline = Outline(mesh);
+                    },
+                    [&] { result = MeshSwapCornerNodeAndVertex(); },
+                    [&](const std::string& faulted) {
+                        ExpectClean(faulted);
+                        ExpectSound(mesh);
+                        EXPECT_EQ(Meshes().size(), 1u);
+                        EXPECT_TRUE(SameLoop(Outline(mesh), outline));
+                        const LineRead after = Boundary(mesh);
+                        EXPECT_EQ(after.points, before.points);
+                        EXPECT_EQ(after.looks, before.looks);
+                        EXPECT_EQ(after.kinds, result == 0 ? "NKNKVVKN" : "NKVKNVKN");
+                        EXPECT_EQ(Selected(mesh), result == 0 ? Labels({"0,0"}) : Labels({"0,0", "0,0+I"}));
+                    });
+}
+
+}  // namespace
