@@ -181,8 +181,9 @@ VertexId splitSegment(Mesh& m, SegmentId s, VertexId from, int knot, SegmentId* 
 // nodes): s keeps its id and takes the other over; *knot is the new knot's
 // number counted from `from`.
 bool joinSegment(Mesh& m, SegmentId s, VertexId from, int* knot);
-// Inserts an I grid line (lineOf kAlongJ: constant i, it runs along J) or a J
-// grid line (kAlongI) at index-space x = k + f; *newIndex = k + 1.
+// Inserts a grid line running along `runsAlong` at index-space x = k + f
+// (0 <= k < cells, 0 < f < 1): kAlongJ gives an I grid line (InsertU),
+// kAlongI a J grid line (InsertV). *newIndex = k + 1.
 bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex);
 // Removes the grid line through (u, v) in index space: integer u in 1..I-1
 // with a non-integer v in (0, J) removes I line u, and the other way round.

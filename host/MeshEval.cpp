@@ -111,7 +111,8 @@ Pt patchPoint(const Mesh& m, const MeshCell& c, double s, double t, double x, do
         const double du = c.u1 - c.u0;
         for (double Pt::*f : {&Pt::h, &Pt::v})
             ds->*f = du * ((1 - t) * (dside[kSideBottom].*f) + t * (dside[kSideTop].*f)) - side[kSideLeft].*f +
-                     side[kSideRight].*f - ((1 - t) * (corner[1].*f - corner[0].*f) + t * (corner[3].*f - corner[2].*f));
+                     side[kSideRight].*f -
+                     ((1 - t) * (corner[1].*f - corner[0].*f) + t * (corner[3].*f - corner[2].*f));
     }
     if (dt) {
         const double dv = c.v1 - c.v0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../mesh/Suites.h"
 #include "../shell/Shell.h"
 #include "ButtonTable.h"
 #include "Dispatcher.h"
@@ -464,9 +465,19 @@ LRESULT CallDefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT CALLBACK NewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (PanelWindowProc(result, hwnd, message, wParam, lParam)) return result;
-    return CallDefaultWindowProc(hwnd, message, wParam, lParam);
+    // The host's window system calls in here as it does through PluginMain:
+    // nothing C++ may pass back, and no bracket opened below may stay open.
+    const ai::uint16 shellDepth = gAcquireCount;
+    const ai::int32 operationDepth = qx::s::sAcquireCount;
+    try {
+        LRESULT result = 0;
+        if (PanelWindowProc(result, hwnd, message, wParam, lParam)) return result;
+        return CallDefaultWindowProc(hwnd, message, wParam, lParam);
+    } catch (...) {
+        while (gAcquireCount > shellDepth) ReleaseSuites();
+        while (qx::s::sAcquireCount > operationDepth) qx::s::ReleaseSuites();
+        return 0;
+    }
 }
 
 ASErr AddWidgets() {

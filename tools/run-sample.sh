@@ -7,4 +7,4 @@ flavour="${QX_FLAVOUR:-CC2015}"
 "$root/tools/build.sh" "$flavour" qxhost_cli
 mkdir -p "$root/out/sample"
 exec "$root/build/$flavour/qxhost" --document "$root/examples/sample.json" \
-  --run 169 --run 150 --out "$root/out/sample"
+  --grid --run 169 --panel "show; button 4,2; move 100,100" --out "$root/out/sample"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the six flavours and runs every test of each, then cross compiles the
-# six Windows DLLs and checks them.
+# six Windows DLLs, checks them, and runs them under Wine.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh" || exit 1
@@ -53,7 +53,21 @@ else
   echo "build of the Windows DLL checks failed"
   failed=$((failed + 1))
 fi
-echo "windows: Wine run skipped: the panel's USER/GDI path needs the simulated host built for Windows, which does not exist yet (tools/test-wine.sh: load and entry smoke test, needs wine64)"
+echo "=== Windows DLLs under Wine"
+# Exit code 77: Wine cannot run here; its one line says why, nothing is counted.
+wine_log="$root/build/windows/wine-run.log"
+"$root/tools/test-wine.sh" 2>&1 | tee "$wine_log"
+wine_rc=${PIPESTATUS[0]}
+if [ "$wine_rc" -ne 77 ]; then
+  w=$(grep -E '^wine total: [0-9]+ passed, [0-9]+ failed' "$wine_log" | tail -1)
+  if [ -z "$w" ]; then
+    echo "no test result for the Wine run"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + $(echo "$w" | awk '{print $3}')))
+    failed=$((failed + $(echo "$w" | awk '{print $5}')))
+  fi
+fi
 
 echo "total: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -171,6 +171,22 @@ TEST_F(PanelLifeTest, AFailedPanelTakesNoReference) {
     }
 }
 
+TEST_F(PanelLifeTest, AStartAfterAFailedWindowTriesTheWidgetsAgain) {
+    ASSERT_EQ(qxt::sendInterface(kSPInterfaceStartupSelector), kNoErr);
+    qxh::watch().faults.failNth("Panel.GetPlatformWindow", 1);
+    EXPECT_EQ(Started(), kFaultInjectedErr);
+    EXPECT_EQ(Started(), kNoErr);
+    EXPECT_EQ(qxh::panels().size(), 1u);
+    EXPECT_EQ(ProcOf(qxt::hostPanel()->window), NewWindowProc);
+    EXPECT_EQ(qxh::accessCount(), 1);
+    ASSERT_EQ(sendMenu(kSelectorAIGoMenuItem, g->menuItem), kNoErr);
+    // One set of widgets: the colour box is the 38th, and toggles alone.
+    EXPECT_TRUE(qxh::panelClick(195, 10));
+    EXPECT_EQ(qxh::panelPixel(193 + 6, 8), RGB(255, 255, 255));
+    EXPECT_EQ(qxh::panelPixel(193 + 6, 26), RGB(0, 0, 0));
+    EXPECT_EQ(qxt::stopPanel(), kNoErr);
+}
+
 TEST_F(PanelLifeTest, NotificationsAndMenuMessagesThatAreNotOurs) {
     ASSERT_EQ(qxt::sendInterface(kSPInterfaceStartupSelector), kNoErr);
     int unknown = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,25 @@ TEST_F(PanelWindowTest, MessagesInsideACommandCannotUpsetTheClick) {
         }
         qxt::stopPanel();
     }
+}
+
+// An exception inside the window procedure (a host call that throws) stops
+// at the procedure, with every suite bracket closed.
+TEST_F(PanelWindowTest, NothingThrownPassesBackThroughTheWindow) {
+    Open();
+    qxt::suiteOverride() = [](const char* name, ai::int32) -> const void* {
+        if (std::string(name) == "AI Real Math Suite") throw std::runtime_error("host");
+        return nullptr;
+    };
+    EXPECT_NO_THROW(qxh::panelClick(21, 21));
+    qxt::suiteOverride() = nullptr;
+    EXPECT_EQ(gAcquireCount, 0);
+    EXPECT_EQ(qx::s::sAcquireCount, 0);
+    EXPECT_EQ(qxt::shellSuitesHeld(), 0);
+    EXPECT_EQ(qxt::operationSuitesHeld(), 0);
+    // The panel goes on working.
+    qxh::panelClick(195, 10);
+    EXPECT_EQ(At(kMarkX + 6, kMarkY), kWhite);
 }
 
 TEST_F(PanelWindowTest, TheThemeColourRepaintsOnlyTheBackBuffer) {

@@ -4,7 +4,9 @@
 // records the shell's suite bracket.
 //   qx_wine_smoke.exe LIST BUILD_DIR FLAVOUR...
 // (BUILD_DIR: build/windows, as a Windows path such as Z:/.../build/windows)
-// Prints one line per failed check and "wine: N passed, N failed".
+// Prints one line per failed check and "wine: N passed, N failed", counting
+// cases (groups of checks) per DLL: loading, resources, the entry point, a
+// refused suite, unloading.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,14 +19,31 @@
 
 namespace {
 
+// Checks are grouped in cases, counted like test cases: a case passes when
+// all its checks do.
 int gPassed = 0;
 int gFailed = 0;
+int gChecks = 0;
+bool gCaseOpen = false;
+bool gCaseFailed = false;
+
+void EndCase() {
+    if (!gCaseOpen) return;
+    ++(gCaseFailed ? gFailed : gPassed);
+    gCaseOpen = false;
+}
+
+void Case() {
+    EndCase();
+    gCaseOpen = true;
+    gCaseFailed = false;
+}
 
 void Check(bool ok, const std::string& what) {
-    if (ok) {
-        ++gPassed;
-    } else {
-        ++gFailed;
+    if (!gCaseOpen) Case();
+    ++gChecks;
+    if (!ok) {
+        gCaseFailed = true;
         std::printf("FAILED: %s\n", what.c_str());
     }
 }
@@ -84,10 +103,12 @@ std::vector<std::string> Expected(const std::string& flavour, int count) {
 void CheckDll(const std::string& list, const std::string& buildDir, const std::string& flavour) {
     const std::string tag = flavour + ": ";
     const std::string path = buildDir + "/" + flavour + "/Quiltrix_" + flavour + "_x64.aip";
+    Case();  // loading
     HMODULE dll = LoadLibraryA(path.c_str());
     Check(dll != nullptr, tag + "LoadLibrary " + path + " (error " + std::to_string(GetLastError()) + ")");
     if (!dll) return;
 
+    Case();  // resources
     for (const qxcheck::Listed& l : qxcheck::ReadResourceList(list, flavour, buildDir + "/" + flavour + "/resources")) {
         const std::string what = tag + "resource " + l.type + " " + l.name;
         HRSRC found = l.id != 0 ? FindResourceA(dll, MAKEINTRESOURCEA(l.id), l.type.c_str())
@@ -105,6 +126,7 @@ void CheckDll(const std::string& list, const std::string& buildDir, const std::s
         }
     }
 
+    Case();  // the entry point
     auto entry = reinterpret_cast<PluginMainProc>(
         reinterpret_cast<void*>(GetProcAddress(dll, "PluginMain")));
     Check(entry != nullptr, tag + "PluginMain exported");
@@ -124,6 +146,7 @@ void CheckDll(const std::string& list, const std::string& buildDir, const std::s
 
         // A host without the fifth suite: the message answers its code and
         // the four acquired are released.
+        Case();
         gAcquired.clear();
         gReleased.clear();
         gRefuseAt = 4;
@@ -131,7 +154,9 @@ void CheckDll(const std::string& list, const std::string& buildDir, const std::s
         Check(refused == kRefused, tag + "a missing suite's code is the answer");
         Check(gReleased == Expected(flavour, 4), tag + "the suites acquired before it are released");
     }
+    Case();  // unloading
     Check(FreeLibrary(dll) != 0, tag + "FreeLibrary");
+    EndCase();
 }
 
 }  // namespace
@@ -147,7 +172,9 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             Check(false, std::string(argv[k]) + ": " + e.what());
         }
+        EndCase();
     }
+    std::printf("wine: %d checks\n", gChecks);
     std::printf("wine: %d passed, %d failed\n", gPassed, gFailed);
     return gFailed == 0 ? 0 : 1;
 }
