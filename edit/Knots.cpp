@@ -12,27 +12,6 @@ using namespace qx::s;
 
 namespace {
 
-// One segment iterator of the host, released when the holder goes.
-class SegmentHold {
-public:
-    AIMeshSegmentIterator s = nullptr;
-
-    SegmentHold() = default;
-    ~SegmentHold() { Release(); }
-    SegmentHold(const SegmentHold&) = delete;
-    SegmentHold& operator=(const SegmentHold&) = delete;
-
-    void Release() {
-        if (s) sMeshSegmentIterator->Release(s);
-        s = nullptr;
-    }
-    // Takes segment k of a vertex in place of the held one.
-    void FromVertex(AIMeshVertexIterator vertex, ai::int32 k) {
-        Release();
-        if (ASErr e = sMeshVertexIterator->GetSegment(vertex, k, &s)) throw e;
-    }
-};
-
 // Vertex iterators collected for later work, released together.
 class VertexList {
 public:
@@ -126,8 +105,10 @@ struct NodeRecord {
 // Records every node's selection and every piece that leaves a node along
 // I or J in the increasing sense, anchor by anchor. The walk stops at the
 // next node, or where a step fails.
-void RecordPieces(ArtObject* mesh, AIMeshSelection selection, std::vector<NodeRecord>& nodes,
-                  std::vector<Piece>& pieces) {
+void RecordPieces(ArtObject* mesh, std::vector<NodeRecord>& nodes, std::vector<Piece>& pieces) {
+    CSelectionHold held;
+    held.Get(mesh);
+    const AIMeshSelection selection = held.s;
     ai::int32 cellsI = 0, cellsJ = 0;
     Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
     for (ai::int32 j = 0; j <= cellsJ; ++j) {
@@ -140,7 +121,7 @@ void RecordPieces(ArtObject* mesh, AIMeshSelection selection, std::vector<NodeRe
                 const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(node.v, axis, kAIMeshAxisIncreasing);
                 if (k < 0) continue;
                 Piece piece{i, j, k, {kNodeAnchor}, {char(nodeSelected)}, false};
-                SegmentHold segment;
+                CSegmentHold segment;
                 segment.FromVertex(node.v, k);
                 for (;;) {
                     const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
@@ -176,7 +157,7 @@ void SelectNodesAgain(ArtObject* mesh, const std::vector<NodeRecord>& nodes) {
 }
 
 // The segment that leaves a piece's start node.
-void PieceStart(ArtObject* mesh, const Piece& piece, SegmentHold& segment) {
+void PieceStart(ArtObject* mesh, const Piece& piece, CSegmentHold& segment) {
     CVertexHold node;
     Check(sMesh->GetNode(mesh, piece.i, piece.j, &node.v));
     segment.FromVertex(node.v, piece.segment);
@@ -253,7 +234,7 @@ AIRealPoint RecordRun(const CornerPlan& plan, int side, AIMeshVertexIterator end
                       long& vertexAt, AIRealPoint& cornerPoint) {
     const ai::int32 column = kCornerWalk[plan.c][side == 0 ? kAwayOnSide0 : kAwayOnSide1];
     AIRealPoint cornerControl{0, 0};
-    SegmentHold segment;
+    CSegmentHold segment;
     segment.FromVertex(plan.corner.v, side);
     for (bool first = true;; first = false) {
         const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
@@ -371,7 +352,7 @@ void PlanCornerMove(ArtObject* mesh, CornerPlan& plan) {
 // Makes one side of the corner a single plain segment to its node: joins
 // every vertex on it, then deletes every knot.
 void StripSide(const CornerPlan& plan, int side, AIMeshVertexIterator end) {
-    SegmentHold segment;
+    CSegmentHold segment;
     segment.FromVertex(plan.corner.v, side);
     for (;;) {
         CVertexHold next;
@@ -423,7 +404,7 @@ void BuildSides(const CornerPlan& plan, const std::vector<char>& kind, size_t co
     // side 1 from the corner to B.
     const ai::int32 knotsA = ai::int32(cornerAt) - 1;
     const ai::int32 knotsB = ai::int32(last - cornerAt) - 1;
-    SegmentHold segment;
+    CSegmentHold segment;
     segment.FromVertex(plan.corner.v, 0);
     Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knotsA));
     Check(sMeshSegmentIterator->Reverse(segment.s));
@@ -481,7 +462,7 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
         std::vector<char> vertexSelected, qualifies;
         if (!whole) {
             vertexSelected = VertexSelection(mesh, selection.s);
-            SegmentHold segment;
+            CSegmentHold segment;
             Check(sMesh->GetStartSegment(mesh, &segment.s));
             while (!sMeshSegmentIterator->AtEnd(segment.s)) {
                 qualifies.push_back(BothEndsSelected(selection.s, segment.s) ? 1 : 0);
@@ -490,7 +471,7 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
         }
         selection.Release();
 
-        SegmentHold segment;
+        CSegmentHold segment;
         if (sMesh->GetStartSegment(mesh, &segment.s) != kNoErr) return 1;
         for (size_t k = 0; !sMeshSegmentIterator->AtEnd(segment.s); ++k) {
             const bool chosen = whole || (k < qualifies.size() && qualifies[k]);
@@ -530,7 +511,7 @@ int _KnotsSplit(ArtObject* mesh) {
         CSelectionHold selection;
         selection.Get(mesh);
         const bool whole = sMeshSelection->IsFull(selection.s) != 0;
-        SegmentHold segment;
+        CSegmentHold segment;
         if (sMesh->GetStartSegment(mesh, &segment.s) != kNoErr) return 1;
         while (!sMeshSegmentIterator->AtEnd(segment.s)) {
             if (sMeshSegmentIterator->CountKnots(segment.s) > 0 &&
@@ -573,7 +554,7 @@ int MeshSegmentsJoin() {
             }
             for (AIMeshVertexIterator vertex : chosen.v) {
                 // Segment 0 turned round so that the vertex is its end.
-                SegmentHold segment;
+                CSegmentHold segment;
                 segment.FromVertex(vertex, 0);
                 Check(sMeshSegmentIterator->Reverse(segment.s));
                 ai::int32 knot = 0;
@@ -589,14 +570,10 @@ int _VerticesDel(ArtObject* mesh) {
     try {
         std::vector<NodeRecord> nodes;
         std::vector<Piece> pieces;
-        {
-            CSelectionHold selection;
-            selection.Get(mesh);
-            RecordPieces(mesh, selection.s, nodes, pieces);
-        }
+        RecordPieces(mesh, nodes, pieces);
         for (const Piece& piece : pieces) {
             if (!piece.anySelectedVertex) continue;
-            SegmentHold segment;
+            CSegmentHold segment;
             PieceStart(mesh, piece, segment);
             size_t end = NextSegmentEnd(piece.kind, 0);
             for (;;) {
@@ -623,11 +600,7 @@ int _VerticesDelCorr(ArtObject* mesh) {
     try {
         std::vector<NodeRecord> nodes;
         std::vector<Piece> pieces;
-        {
-            CSelectionHold selection;
-            selection.Get(mesh);
-            RecordPieces(mesh, selection.s, nodes, pieces);
-        }
+        RecordPieces(mesh, nodes, pieces);
         for (const Piece& piece : pieces) {
             if (!piece.anySelectedVertex) continue;
             const std::vector<char>& kind = piece.kind;
@@ -636,7 +609,7 @@ int _VerticesDelCorr(ArtObject* mesh) {
             // Each run of selected vertices goes; the curve across it becomes
             // one cubic between the anchors around the run. Knots beside the
             // run are split out as vertices so that they keep their place.
-            SegmentHold segment;
+            CSegmentHold segment;
             PieceStart(mesh, piece, segment);
             size_t end = NextSegmentEnd(kind, 0);
             bool inRun = false;  // the segment's knots so far are all deleted vertices

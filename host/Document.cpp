@@ -111,39 +111,14 @@ struct Box {
     }
 };
 
-Pt cubicAt(const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3, double t) {
-    double s = 1 - t;
-    double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
-    return Pt{a * p0.h + b * p1.h + c * p2.h + d * p3.h, a * p0.v + b * p1.v + c * p2.v + d * p3.v};
-}
-
-// Parameters in (0, 1) where one coordinate of the cubic has a zero
-// derivative: the roots of a t^2 + b t + c.
-void axisExtrema(double q0, double q1, double q2, double q3, std::vector<double>& ts) {
-    double a = -q0 + 3 * q1 - 3 * q2 + q3;
-    double b = 2 * (q0 - 2 * q1 + q2);
-    double c = q1 - q0;
-    auto keep = [&](double t) {
-        if (t > 0 && t < 1) ts.push_back(t);
-    };
-    if (std::fabs(a) < 1e-12 * (std::fabs(b) + std::fabs(c) + 1e-300)) {
-        if (b != 0) keep(-c / b);
-        return;
-    }
-    double disc = b * b - 4 * a * c;
-    if (disc < 0) return;
-    double r = std::sqrt(disc);
-    keep((-b + r) / (2 * a));
-    keep((-b - r) / (2 * a));
-}
-
 void addCubic(Box& box, const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3) {
     box.add(p0);
     box.add(p3);
-    std::vector<double> ts;
-    axisExtrema(p0.h, p1.h, p2.h, p3.h, ts);
-    axisExtrema(p0.v, p1.v, p2.v, p3.v, ts);
-    for (double t : ts) box.add(cubicAt(p0, p1, p2, p3, t));
+    double ts[4];
+    int n = 0;
+    cubicTurns(p0.h, p1.h, p2.h, p3.h, ts, n);
+    cubicTurns(p0.v, p1.v, p2.v, p3.v, ts, n);
+    for (int k = 0; k < n; ++k) box.add(cubicPoint(p0, p1, p2, p3, ts[k]));
 }
 
 Box boundsOf(const ArtObject* a) {

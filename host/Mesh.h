@@ -17,8 +17,10 @@
 // (pts[1] from a, pts[n - 2] from b): one point, never a copy.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -154,6 +156,35 @@ SegmentId nextSegment(const Mesh& m, SegmentId s);
 
 // ---- numbers -------------------------------------------------------------------
 Pt cubicPoint(const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3, double t);
+// Parameters in (0, 1) where one coordinate of a cubic turns (the roots of its
+// derivative), written from ts[n] on, n counting them: two at the most.
+void cubicTurns(double q0, double q1, double q2, double q3, double* ts, int& n);
+// Bounds of curves, empty (l > r) until a point goes in.
+struct CurveBox {
+    double l = std::numeric_limits<double>::infinity(), r = -std::numeric_limits<double>::infinity();
+    double b = std::numeric_limits<double>::infinity(), t = -std::numeric_limits<double>::infinity();
+    void add(const Pt& p) {
+        l = std::min(l, p.h);
+        r = std::max(r, p.h);
+        b = std::min(b, p.v);
+        t = std::max(t, p.v);
+    }
+    void add(const CurveBox& o) {
+        l = std::min(l, o.l);
+        r = std::max(r, o.r);
+        b = std::min(b, o.b);
+        t = std::max(t, o.t);
+    }
+    bool holds(const Pt& p, double tol) const {
+        return p.h >= l - tol && p.h <= r + tol && p.v >= b - tol && p.v <= t + tol;
+    }
+};
+// Widens the box to hold a segment's whole curve: the ends of its pieces and
+// where they turn.
+void addSegmentBounds(CurveBox& box, const MeshSegment& s);
+// The three-colour form of a colour, as the host converts (gray g -> 1 - g
+// in each; four-colour -> 1 - min(1, ink + k)), components not clamped.
+void threeColor(const Color& c, double rgb[3]);
 // Mix of colours with weights: components when every colour has the same
 // kind, else all converted to three-colour first; clamped to 0..1.
 Color mixColors(const Color* colors, const double* weights, int n);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "HostCore.h"
 
@@ -211,62 +210,10 @@ bool locate(const Mesh& m, double u, double v, Where& w) {
 // Line position of local s in [u0, u1], exact at both ends.
 double along(double s, double x0, double x1) { return s == 1 ? x1 : x0 + s * (x1 - x0); }
 
-// ---- curve bounds -------------------------------------------------------------------
-struct Box {
-    double l = std::numeric_limits<double>::infinity(), r = -std::numeric_limits<double>::infinity();
-    double b = std::numeric_limits<double>::infinity(), t = -std::numeric_limits<double>::infinity();
-    void add(const Pt& p) {
-        l = std::min(l, p.h);
-        r = std::max(r, p.h);
-        b = std::min(b, p.v);
-        t = std::max(t, p.v);
-    }
-    void add(const Box& o) {
-        l = std::min(l, o.l);
-        r = std::max(r, o.r);
-        b = std::min(b, o.b);
-        t = std::max(t, o.t);
-    }
-    bool holds(const Pt& p, double tol) const {
-        return p.h >= l - tol && p.h <= r + tol && p.v >= b - tol && p.v <= t + tol;
-    }
-};
-
-// Parameters in (0, 1) where one coordinate of a cubic turns: the roots of
-// its derivative a t^2 + b t + c.
-void turns(double q0, double q1, double q2, double q3, double* ts, int& n) {
-    const double a = -q0 + 3 * q1 - 3 * q2 + q3, b = 2 * (q0 - 2 * q1 + q2), c = q1 - q0;
-    auto keep = [&](double t) {
-        if (t > 0 && t < 1) ts[n++] = t;
-    };
-    if (std::fabs(a) < 1e-12 * (std::fabs(b) + std::fabs(c) + 1e-300)) {
-        if (b != 0) keep(-c / b);
-        return;
-    }
-    const double disc = b * b - 4 * a * c;
-    if (disc < 0) return;
-    const double r = std::sqrt(disc);
-    keep((-b + r) / (2 * a));
-    keep((-b - r) / (2 * a));
-}
-
-void addSegment(Box& box, const MeshSegment& s) {
-    box.add(s.pts.front());
-    for (size_t q = 0; q + 3 < s.pts.size(); q += 3) {
-        const Pt* p = &s.pts[q];
-        box.add(p[3]);
-        double ts[4];
-        int n = 0;
-        turns(p[0].h, p[1].h, p[2].h, p[3].h, ts, n);
-        turns(p[0].v, p[1].v, p[2].v, p[3].v, ts, n);
-        for (int k = 0; k < n; ++k) box.add(cubicPoint(p[0], p[1], p[2], p[3], ts[k]));
-    }
-}
-
 // Curve bounds of every chain: J lines (j * I + i) first, then I lines
 // (i * J + j).
-std::vector<Box> chainBoxes(const Mesh& m) {
-    std::vector<Box> boxes;
+std::vector<CurveBox> chainBoxes(const Mesh& m) {
+    std::vector<CurveBox> boxes;
     boxes.reserve(size_t(m.J + 1) * size_t(m.I) + size_t(m.I + 1) * size_t(m.J));
     std::vector<SegmentId> segs;
     for (int pass = 0; pass < 2; ++pass) {
@@ -275,8 +222,8 @@ std::vector<Box> chainBoxes(const Mesh& m) {
         for (int line = 0; line < lines; ++line)
             for (int k = 0; k < chains; ++k) {
                 chainSegments(m, ax, line, k, segs);
-                Box box;
-                for (SegmentId s : segs) addSegment(box, m.segs[size_t(s)]);
+                CurveBox box;
+                for (SegmentId s : segs) addSegmentBounds(box, m.segs[size_t(s)]);
                 boxes.push_back(box);
             }
     }
@@ -336,19 +283,6 @@ bool plainCell(const Mesh& m, const MeshCell& c) {
     return true;
 }
 
-void threeColor(const Color& c, double rgb[3]) {
-    switch (c.kind) {
-    case kHostGrayColor: rgb[0] = rgb[1] = rgb[2] = 1 - c.c[0]; break;
-    case kHostFourColor:
-        for (int k = 0; k < 3; ++k) rgb[k] = 1 - std::min(1.0, c.c[size_t(k)] + c.c[3]);
-        break;
-    case kHostThreeColor:
-        for (int k = 0; k < 3; ++k) rgb[k] = c.c[size_t(k)];
-        break;
-    default: rgb[0] = rgb[1] = rgb[2] = 0; break;  // not a host colour: black
-    }
-}
-
 // ---- evaluation ------------------------------------------------------------------------
 
 bool evalPoint(const Mesh& m, double u, double v, Pt& out) {
@@ -377,12 +311,12 @@ bool findUV(const Mesh& m, const Pt& p, double& u, double& v) {
     double left, top, right, bottom;
     if (!meshBounds(m, left, top, right, bottom)) return false;
     const double tol = 1e-9 * std::max(right - left, top - bottom);
-    const std::vector<Box> boxes = chainBoxes(m);
+    const std::vector<CurveBox> boxes = chainBoxes(m);
     const size_t jLines = size_t(m.J + 1) * size_t(m.I);
     MeshCell cell;
     for (int j = 0; j < m.J; ++j)
         for (int i = 0; i < m.I; ++i) {
-            Box box = boxes[size_t(j) * size_t(m.I) + size_t(i)];
+            CurveBox box = boxes[size_t(j) * size_t(m.I) + size_t(i)];
             box.add(boxes[size_t(j + 1) * size_t(m.I) + size_t(i)]);
             box.add(boxes[jLines + size_t(i) * size_t(m.J) + size_t(j)]);
             box.add(boxes[jLines + size_t(i + 1) * size_t(m.J) + size_t(j)]);

@@ -67,8 +67,4 @@ double cellOpacity(const Mesh& m, const MeshCell& cell, double s, double t);
 // then the bicubic patch of those four segments, colours blending bilinearly.
 bool plainCell(const Mesh& m, const MeshCell& cell);
 
-// The three-colour form of a colour, as the host converts (gray g -> 1 - g
-// in each; four-colour -> 1 - min(1, ink + k)), components not clamped.
-void threeColor(const Color& c, double rgb[3]);
-
 }  // namespace qxh

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
 #include <sstream>
 
 #include "MeshEval.h"
@@ -97,58 +96,26 @@ int subdivide(MeshSegment& s, int piece, double t) {
     return piece;
 }
 
-// ---- bounds -------------------------------------------------------------------
-struct Box {
-    double l = std::numeric_limits<double>::infinity(), r = -std::numeric_limits<double>::infinity();
-    double b = std::numeric_limits<double>::infinity(), t = -std::numeric_limits<double>::infinity();
-    void add(const Pt& p) {
-        l = std::min(l, p.h);
-        r = std::max(r, p.h);
-        b = std::min(b, p.v);
-        t = std::max(t, p.v);
-    }
-};
-
-// Parameters in (0, 1) where one coordinate of a cubic has a zero derivative.
-void extrema(double q0, double q1, double q2, double q3, double* ts, int& n) {
-    const double a = -q0 + 3 * q1 - 3 * q2 + q3, b = 2 * (q0 - 2 * q1 + q2), c = q1 - q0;
-    auto keep = [&](double t) {
-        if (t > 0 && t < 1) ts[n++] = t;
-    };
-    if (std::fabs(a) < 1e-12 * (std::fabs(b) + std::fabs(c) + 1e-300)) {
-        if (b != 0) keep(-c / b);
-        return;
-    }
-    const double disc = b * b - 4 * a * c;
-    if (disc < 0) return;
-    const double r = std::sqrt(disc);
-    keep((-b + r) / (2 * a));
-    keep((-b - r) / (2 * a));
-}
-
-void addCubic(Box& box, const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3) {
-    box.add(p0);
-    box.add(p3);
-    double ts[4];
-    int n = 0;
-    extrema(p0.h, p1.h, p2.h, p3.h, ts, n);
-    extrema(p0.v, p1.v, p2.v, p3.v, ts, n);
-    for (int k = 0; k < n; ++k) box.add(cubicPoint(p0, p1, p2, p3, ts[k]));
-}
-
-Color toThreeColor(const Color& c) {
-    switch (c.kind) {
-    case kHostGrayColor: return Color{kHostThreeColor, {1 - c.c[0], 1 - c.c[0], 1 - c.c[0], 0}};
-    case kHostFourColor:
-        return Color{kHostThreeColor,
-                     {1 - std::min(1.0, c.c[0] + c.c[3]), 1 - std::min(1.0, c.c[1] + c.c[3]),
-                      1 - std::min(1.0, c.c[2] + c.c[3]), 0}};
-    default: return Color{kHostThreeColor, {c.c[0], c.c[1], c.c[2], 0}};
-    }
-}
-
 int componentCount(std::int32_t kind) {
     return kind == kHostGrayColor ? 1 : kind == kHostFourColor ? 4 : 3;
+}
+
+// Numbers the grid anew as I x J cells, node (i, j) being the vertex that
+// oldNode(i, j) picks from the table still in place.
+template <class OldNode>
+void renumberNodes(Mesh& m, int I, int J, OldNode oldNode) {
+    std::vector<VertexId> nodes;
+    nodes.reserve(size_t(I + 1) * size_t(J + 1));
+    for (int j = 0; j <= J; ++j)
+        for (int i = 0; i <= I; ++i) {
+            const VertexId id = oldNode(i, j);
+            m.verts[size_t(id)].i = i;
+            m.verts[size_t(id)].j = j;
+            nodes.push_back(id);
+        }
+    m.nodes = std::move(nodes);
+    m.I = I;
+    m.J = J;
 }
 
 }  // namespace
@@ -173,11 +140,9 @@ void selectAllVertices(Mesh& m, bool on) {
 
 bool meshBounds(const Mesh& m, double& left, double& top, double& right, double& bottom) {
     if (!hasGrid(m)) return false;
-    Box box;
-    for (const MeshSegment& s : m.segs) {
-        if (!s.alive) continue;
-        for (size_t q = 0; q + 3 < s.pts.size(); q += 3) addCubic(box, s.pts[q], s.pts[q + 1], s.pts[q + 2], s.pts[q + 3]);
-    }
+    CurveBox box;
+    for (const MeshSegment& s : m.segs)
+        if (s.alive) addSegmentBounds(box, s);
     left = box.l;
     top = box.t;
     right = box.r;
@@ -228,6 +193,48 @@ Pt cubicPoint(const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3, double t) 
     return Pt{a * p0.h + b * p1.h + c * p2.h + d * p3.h, a * p0.v + b * p1.v + c * p2.v + d * p3.v};
 }
 
+void cubicTurns(double q0, double q1, double q2, double q3, double* ts, int& n) {
+    const double a = -q0 + 3 * q1 - 3 * q2 + q3, b = 2 * (q0 - 2 * q1 + q2), c = q1 - q0;
+    auto keep = [&](double t) {
+        if (t > 0 && t < 1) ts[n++] = t;
+    };
+    if (std::fabs(a) < 1e-12 * (std::fabs(b) + std::fabs(c) + 1e-300)) {
+        if (b != 0) keep(-c / b);
+        return;
+    }
+    const double disc = b * b - 4 * a * c;
+    if (disc < 0) return;
+    const double r = std::sqrt(disc);
+    keep((-b + r) / (2 * a));
+    keep((-b - r) / (2 * a));
+}
+
+void addSegmentBounds(CurveBox& box, const MeshSegment& s) {
+    box.add(s.pts.front());
+    for (size_t q = 0; q + 3 < s.pts.size(); q += 3) {
+        const Pt* p = &s.pts[q];
+        box.add(p[3]);
+        double ts[4];
+        int n = 0;
+        cubicTurns(p[0].h, p[1].h, p[2].h, p[3].h, ts, n);
+        cubicTurns(p[0].v, p[1].v, p[2].v, p[3].v, ts, n);
+        for (int k = 0; k < n; ++k) box.add(cubicPoint(p[0], p[1], p[2], p[3], ts[k]));
+    }
+}
+
+void threeColor(const Color& c, double rgb[3]) {
+    switch (c.kind) {
+    case kHostGrayColor: rgb[0] = rgb[1] = rgb[2] = 1 - c.c[0]; break;
+    case kHostFourColor:
+        for (int k = 0; k < 3; ++k) rgb[k] = 1 - std::min(1.0, c.c[size_t(k)] + c.c[3]);
+        break;
+    case kHostThreeColor:
+        for (int k = 0; k < 3; ++k) rgb[k] = c.c[size_t(k)];
+        break;
+    default: rgb[0] = rgb[1] = rgb[2] = 0; break;  // not a host colour: black
+    }
+}
+
 Color mixColors(const Color* colors, const double* weights, int n) {
     Color out;
     if (n <= 0) return out;
@@ -236,8 +243,10 @@ Color mixColors(const Color* colors, const double* weights, int n) {
     out.kind = same ? colors[0].kind : kHostThreeColor;
     const int comps = componentCount(out.kind);
     for (int k = 0; k < n; ++k) {
-        const Color c = same ? colors[k] : toThreeColor(colors[k]);
-        for (int q = 0; q < comps; ++q) out.c[size_t(q)] += weights[k] * c.c[size_t(q)];
+        double rgb[3];
+        if (!same) threeColor(colors[k], rgb);
+        const double* c = same ? colors[k].c.data() : rgb;
+        for (int q = 0; q < comps; ++q) out.c[size_t(q)] += weights[k] * c[q];
     }
     for (int q = 0; q < comps; ++q) out.c[size_t(q)] = clamp01(out.c[size_t(q)]);
     return out;
@@ -651,21 +660,10 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
     // Number the grid anew: the new line is k + 1, later ones move up.
     pos.insert(pos.begin() + k + 1, at);
     const int I0 = m.I, J0 = m.J;
-    std::vector<VertexId> nodes;
-    const int I = cut == kAlongI ? I0 + 1 : I0, J = cut == kAlongI ? J0 : J0 + 1;
-    nodes.reserve(size_t(I + 1) * size_t(J + 1));
-    for (int j = 0; j <= J; ++j)
-        for (int i = 0; i <= I; ++i) {
-            VertexId id;
-            if (cut == kAlongI) id = i == k + 1 ? made[size_t(j)] : m.nodes[size_t(j) * size_t(I0 + 1) + size_t(i > k ? i - 1 : i)];
-            else id = j == k + 1 ? made[size_t(i)] : m.nodes[size_t(j > k ? j - 1 : j) * size_t(I0 + 1) + size_t(i)];
-            m.verts[size_t(id)].i = i;
-            m.verts[size_t(id)].j = j;
-            nodes.push_back(id);
-        }
-    m.nodes = std::move(nodes);
-    m.I = I;
-    m.J = J;
+    renumberNodes(m, cut == kAlongI ? I0 + 1 : I0, cut == kAlongI ? J0 : J0 + 1, [&](int i, int j) {
+        if (cut == kAlongI) return i == k + 1 ? made[size_t(j)] : m.nodes[size_t(j) * size_t(I0 + 1) + size_t(i > k ? i - 1 : i)];
+        return j == k + 1 ? made[size_t(i)] : m.nodes[size_t(j > k ? j - 1 : j) * size_t(I0 + 1) + size_t(i)];
+    });
     if (newIndex) *newIndex = k + 1;
     return true;
 }
@@ -712,20 +710,10 @@ bool removeGridLine(Mesh& m, double u, double v) {
     std::vector<double>& pos = runs == kAlongJ ? m.u : m.v;
     pos.erase(pos.begin() + n);
     const int I0 = m.I;
-    const int I = runs == kAlongJ ? m.I - 1 : m.I, J = runs == kAlongJ ? m.J : m.J - 1;
-    std::vector<VertexId> nodes;
-    nodes.reserve(size_t(I + 1) * size_t(J + 1));
-    for (int j = 0; j <= J; ++j)
-        for (int i = 0; i <= I; ++i) {
-            const int oi = runs == kAlongJ && i >= n ? i + 1 : i, oj = runs == kAlongI && j >= n ? j + 1 : j;
-            const VertexId id = m.nodes[size_t(oj) * size_t(I0 + 1) + size_t(oi)];
-            m.verts[size_t(id)].i = i;
-            m.verts[size_t(id)].j = j;
-            nodes.push_back(id);
-        }
-    m.nodes = std::move(nodes);
-    m.I = I;
-    m.J = J;
+    renumberNodes(m, runs == kAlongJ ? m.I - 1 : m.I, runs == kAlongJ ? m.J : m.J - 1, [&](int i, int j) {
+        const int oi = runs == kAlongJ && i >= n ? i + 1 : i, oj = runs == kAlongI && j >= n ? j + 1 : j;
+        return m.nodes[size_t(oj) * size_t(I0 + 1) + size_t(oi)];
+    });
     return true;
 }
 

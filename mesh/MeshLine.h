@@ -1,6 +1,6 @@
 // Walking one grid line of a mesh vertex by vertex, and holding the host's
-// vertex iterators and mesh selections so that every path out of a piece of
-// work releases them.
+// vertex and segment iterators and mesh selections so that every path out of
+// a piece of work releases them.
 // Uses the operations' suites (qx::s), so it runs inside a command.
 #pragma once
 
@@ -19,6 +19,28 @@ public:
     void Release() {
         if (v) qx::s::sMeshVertexIterator->Release(v);
         v = nullptr;
+    }
+};
+
+// One segment iterator of the host, released when the holder goes.
+class CSegmentHold {
+public:
+    AIMeshSegmentIterator s = nullptr;
+
+    CSegmentHold() = default;
+    ~CSegmentHold() { Release(); }
+    CSegmentHold(const CSegmentHold&) = delete;
+    CSegmentHold& operator=(const CSegmentHold&) = delete;
+
+    void Release() {
+        if (s) qx::s::sMeshSegmentIterator->Release(s);
+        s = nullptr;
+    }
+    // Takes segment k of a vertex in place of the held one; the host's code
+    // is thrown when it has none to give.
+    void FromVertex(AIMeshVertexIterator vertex, ai::int32 k) {
+        Release();
+        if (ASErr e = qx::s::sMeshVertexIterator->GetSegment(vertex, k, &s)) throw e;
     }
 };
 

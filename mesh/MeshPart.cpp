@@ -11,22 +11,6 @@ using namespace qx::s;
 
 namespace {
 
-// One segment iterator of the host, released when the holder goes.
-class SegmentHold {
-public:
-    AIMeshSegmentIterator s = nullptr;
-
-    SegmentHold() = default;
-    ~SegmentHold() { Release(); }
-    SegmentHold(const SegmentHold&) = delete;
-    SegmentHold& operator=(const SegmentHold&) = delete;
-
-    void Release() {
-        if (s) sMeshSegmentIterator->Release(s);
-        s = nullptr;
-    }
-};
-
 void Check(ASErr e) {
     if (e != kNoErr) throw e;
 }
@@ -133,9 +117,9 @@ void CopyNodeFlags(AIMeshVertexIterator to, const PartDir toDir[2], AIMeshVertex
 // Whether the target is still a plain grid on this segment: no knots, and a
 // node at its far end.
 bool PlainSegment(AIMeshVertexIterator node, ai::int32 k) {
-    SegmentHold segment;
+    CSegmentHold segment;
     CVertexHold end;
-    Check(sMeshVertexIterator->GetSegment(node, k, &segment.s));
+    segment.FromVertex(node, k);
     if (sMeshSegmentIterator->CountKnots(segment.s) != 0) return false;
     Check(sMeshSegmentIterator->GetEnd(segment.s, &end.v));
     return sMeshVertexIterator->IsNode(end.v) != 0;
@@ -146,9 +130,9 @@ bool PlainSegment(AIMeshVertexIterator node, ai::int32 k) {
 void CopyChainSelection(AIMeshSelection toSelection, AIMeshVertexIterator to, ai::int32 toSegment,
                         AIMeshSelection fromSelection, AIMeshVertexIterator from,
                         ai::int32 fromSegment) {
-    SegmentHold t, s;
-    Check(sMeshVertexIterator->GetSegment(to, toSegment, &t.s));
-    Check(sMeshVertexIterator->GetSegment(from, fromSegment, &s.s));
+    CSegmentHold t, s;
+    t.FromVertex(to, toSegment);
+    s.FromVertex(from, fromSegment);
     for (;;) {
         CVertexHold te, se;
         Check(sMeshSegmentIterator->GetEnd(t.s, &te.v));
@@ -171,8 +155,8 @@ ASErr ZF_MeshChainCopy(_AIMeshVertexIterator* to, ai::int32 toSegment, _AIMeshVe
         // The source chain's length: segments up to the next node.
         ai::int32 n = 1;
         {
-            SegmentHold s;
-            Check(sMeshVertexIterator->GetSegment(from, fromSegment, &s.s));
+            CSegmentHold s;
+            s.FromVertex(from, fromSegment);
             for (;;) {
                 CVertexHold end;
                 Check(sMeshSegmentIterator->GetEnd(s.s, &end.v));
@@ -184,15 +168,15 @@ ASErr ZF_MeshChainCopy(_AIMeshVertexIterator* to, ai::int32 toSegment, _AIMeshVe
         // Cut the target segment into n: knots split from the back, so that
         // the iterator keeps the first part each time.
         if (n > 1) {
-            SegmentHold t;
-            Check(sMeshVertexIterator->GetSegment(to, toSegment, &t.s));
+            CSegmentHold t;
+            t.FromVertex(to, toSegment);
             Check(sMeshSegmentIterator->InsertKnots(t.s, 0, n - 1));
             for (ai::int32 k = n - 2; k >= 0; --k) Check(sMeshSegmentIterator->Split(t.s, k));
         }
         // Piece by piece: the knots, then every Bezier point.
-        SegmentHold t, s;
-        Check(sMeshVertexIterator->GetSegment(to, toSegment, &t.s));
-        Check(sMeshVertexIterator->GetSegment(from, fromSegment, &s.s));
+        CSegmentHold t, s;
+        t.FromVertex(to, toSegment);
+        s.FromVertex(from, fromSegment);
         for (ai::int32 k = 0;; ++k) {
             const ai::int32 knots = sMeshSegmentIterator->CountKnots(s.s);
             if (knots > 0) Check(sMeshSegmentIterator->InsertKnots(t.s, 0, knots));

@@ -156,20 +156,9 @@ int ZC_DIB::LoadFromBuff(unsigned char* file) {
     return 1;
 }
 
-int ZC_DIB::FillAll(ZS_COLOR* c) {
-    if (!pixels) return 1;
-    const int bitCount = infoHeader.biBitCount;
-    if (bitCount != 24 && bitCount != 32) return 0;
-    for (int row = 0; row < infoHeader.biHeight; ++row)
-        for (int col = 0; col < infoHeader.biWidth; ++col) {
-            unsigned char* p = At(col, row);
-            p[0] = c->blue;
-            p[1] = c->green;
-            p[2] = c->red;
-            if (bitCount == 32) p[3] = c->alpha;
-        }
-    return 0;
-}
+// Pixels come only with a size above zero, so the whole bitmap is a region
+// FillReg accepts.
+int ZC_DIB::FillAll(ZS_COLOR* c) { return pixels ? FillReg(c, 0, 0, -1, -1) : 1; }
 
 int ZC_DIB::FillReg(ZS_COLOR* c, int x, int y, int w, int h) {
     if (!pixels) return 1;
