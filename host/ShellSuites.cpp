@@ -384,12 +384,12 @@ ai::int32 GetUIBrightness() {
 
 // Every interface colour is the same gray: 0.2 at brightness 0 rising
 // linearly to 0.95 at 100 (values outside 0..100 are clamped).
-AIErr GetUIColor(ai::int32, AIUIColor* color) {
+AIErr GetUIColor(ai::int32, ai::int32, AIUIColor* color) {
     if (ASErr e = gate("UITheme.GetUIColor")) return e;
     if (!color) return kBadParameterErr;
     double level = std::clamp(S().brightness, 0, 100) / 100.0;
-    float gray = static_cast<float>(0.2 + 0.75 * level);
-    *color = AIUIColor{gray, gray, gray, 1.0f};
+    const AIReal gray = toReal(0.2 + 0.75 * level);
+    *color = AIUIColor{1, gray, gray, gray};
     return kNoErr;
 }
 

@@ -523,10 +523,13 @@ ASErr RemoveWidgets() {
 
 ASErr WidgetsChangeUITheme() {
     if (!sAIUITheme) return kCantHappenErr;
-    AIUIColor c{0, 0, 0, 1};
-    ASErr e = sAIUITheme->GetUIColor(0, &c);
+    AIUIColor c{1, 0, 0, 0};  // alpha, red, green, blue
+    ASErr e = sAIUITheme->GetUIColor(0, 0, &c);
     if (e != kNoErr) return e;
-    auto byte = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255); };
+    // Truncated toward zero; a component outside 0..1 is held to the range.
+    auto byte = [](AIReal v) {
+        return static_cast<unsigned char>(std::clamp(v, AIReal(0), AIReal(1)) * 255);
+    };
     ZS_COLOR ground = {byte(c.blue), byte(c.green), byte(c.red), 255};
     gDibPanel.FillAll(&ground);
     gDibPanel.CopyReg(0, 0, &gDibOverlay, 0, 0, -1, -1);

@@ -166,13 +166,15 @@ struct AIPanelSuite2_CC2014 {
                           const AIPanelIdList& rollover);
 };
 
+// An interface colour, components 0..1.
 struct AIUIColor {
-    float red, green, blue, alpha;
+    AIReal alpha, red, green, blue;
 };
 
 // "AI User Interface Theme Suite", versions 1 and 2.
 struct AIUIThemeSuite {
     // The interface brightness value; 0 is the darkest interface.
     ai::int32 (*GetUIBrightness)();
-    AIErr (*GetUIColor)(ai::int32 which, AIUIColor* color);
+    // Fills *color with the interface colour of that element and state.
+    AIErr (*GetUIColor)(ai::int32 element, ai::int32 state, AIUIColor* color);
 };

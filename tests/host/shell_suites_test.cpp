@@ -395,11 +395,11 @@ TEST_F(ShellSuitesTest, ThemeColourFollowsBrightness) {
         setBrightness(c.brightness);
         EXPECT_EQ(theme->GetUIBrightness(), c.brightness);
         AIUIColor color{};
-        ASSERT_EQ(theme->GetUIColor(0, &color), kNoErr);
-        EXPECT_FLOAT_EQ(color.red, c.gray) << c.brightness;
+        ASSERT_EQ(theme->GetUIColor(0, 0, &color), kNoErr);
+        EXPECT_FLOAT_EQ(float(color.red), c.gray) << c.brightness;
         EXPECT_EQ(color.green, color.red);
         EXPECT_EQ(color.blue, color.red);
-        EXPECT_EQ(color.alpha, 1.0f);
+        EXPECT_EQ(color.alpha, 1);
     }
     startSession(HostVersion::CC2015);
     EXPECT_EQ(brightness(), 100);

@@ -391,7 +391,7 @@ AIPanelSuite gPanelSuite;
 
 ai::int32 gBrightness = 0;
 ai::int32 GetUIBrightness() { return gBrightness; }
-AIErr GetUIColor(ai::int32, AIUIColor*) { return kRefused; }
+AIErr GetUIColor(ai::int32, ai::int32, AIUIColor*) { return kRefused; }
 AIUIThemeSuite gThemeSuite = {GetUIBrightness, GetUIColor};
 
 // ---- the operation suites: a document with nothing selected ---------------------
