@@ -153,6 +153,19 @@ std::optional<PanelStep> parseStep(const std::string& text, std::string* error) 
             step.kind = p.kind;
             return step;
         }
+    if (verb == "brightness") {
+        step.kind = PanelStep::Brightness;
+        size_t used = 0;
+        try {
+            if (words.size() != 2) throw std::invalid_argument(verb);
+            step.x = std::stoi(words[1], &used);
+            if (used != words[1].size()) throw std::invalid_argument(words[1]);
+        } catch (const std::exception&) {
+            *error = "'brightness' needs one whole number";
+            return std::nullopt;
+        }
+        return step;
+    }
     if (verb == "png") {
         step.kind = PanelStep::Png;
         step.path = trim(text.substr(text.find("png") + 3));
@@ -253,6 +266,12 @@ bool runPanelStep(const PanelStep& step, std::string* report, std::string* error
         return true;
     }
     if (step.kind == PanelStep::Png) return writePanelPNG(step.path, error);
+    if (step.kind == PanelStep::Brightness) {
+        setBrightness(step.x);
+        *report += ": notified " + std::to_string(sendNotify(kAIUIBrightnessChangedNotifier));
+        dispatchMessages();
+        return true;
+    }
     HWND w = panelWindow();
     if (!w) {
         *error = "there is no panel window";

@@ -28,8 +28,8 @@ bool runPanelCommand(const PanelCommand& cmd, ASErr* result, std::string* error)
 
 // One step of a panel script: what a user does to the panel window.
 struct PanelStep {
-    enum Kind { Show, Hide, Menu, Move, Down, Up, Click, Leave, Paint, Png } kind = Paint;
-    int x = 0, y = 0;  // panel window pixels
+    enum Kind { Show, Hide, Menu, Move, Down, Up, Click, Leave, Paint, Png, Brightness } kind = Paint;
+    int x = 0, y = 0;  // panel window pixels; Brightness: the value in x
     bool alt = false, ctrl = false, shift = false;  // held during the step
     std::string path;  // Png
     std::string text;  // the step as written
@@ -48,6 +48,8 @@ struct PanelStep {
 //   leave                the pointer leaves the panel
 //   paint                the whole panel is repainted
 //   png FILE             the panel window's picture
+//   brightness N         the interface brightness becomes N and the plug-in
+//                        is sent the brightness-changed notification
 // Pointer steps take modifiers after the place: alt, ctrl, shift, or joined
 // with '+' ("alt+ctrl"); the keys are held for that step only.
 std::optional<std::vector<PanelStep>> parsePanelScript(const std::string& script, std::string* error);

@@ -11,7 +11,7 @@ TEST(PanelScript, StepsAndPlaces) {
     std::string error;
     auto steps = parsePanelScript(
         " show; move 7,5 ;click -3,200 alt+ctrl; button 0,0 ctrl; button 6,1; check color shift; check opacity; "
-        "down 1,2 alt; up 1,2; leave; paint; png out/panel 1.png; hide;; menu",
+        "down 1,2 alt; up 1,2; leave; paint; png out/panel 1.png; hide;; menu; brightness -40",
         &error);
     ASSERT_TRUE(steps) << error;
     struct Expect {
@@ -27,6 +27,7 @@ TEST(PanelScript, StepsAndPlaces) {
         {PanelStep::Up, 1, 2, false, false, false},     {PanelStep::Leave, 0, 0, false, false, false},
         {PanelStep::Paint, 0, 0, false, false, false},  {PanelStep::Png, 0, 0, false, false, false},
         {PanelStep::Hide, 0, 0, false, false, false},   {PanelStep::Menu, 0, 0, false, false, false},
+        {PanelStep::Brightness, -40, 0, false, false, false},
     };
     ASSERT_EQ(steps->size(), std::size(expect));
     for (size_t i = 0; i < steps->size(); ++i) {
@@ -57,6 +58,8 @@ TEST(PanelScript, ErrorsNameTheStep) {
         {"move", "'move' needs a place"},
         {"paint now", "'paint' takes nothing after it"},
         {"png", "'png' needs a file name"},
+        {"brightness dark", "'brightness' needs one whole number"},
+        {"brightness 1 2", "'brightness' needs one whole number"},
     };
     for (const auto& c : cases) {
         std::string error;
