@@ -2,7 +2,7 @@
 //
 // The page is the union of the visible art's bounds plus a margin; document
 // y runs up, so the picture is flipped. Hidden art is skipped, art opacity
-// applies, colours show as three-colour (host-model conversion).
+// applies, colours show as three-colour (the host's conversion).
 #pragma once
 
 #include <string>
