@@ -8,22 +8,11 @@
 #include "host/HostCore.h"
 #include "host/Shell.h"
 #include "sdk/QxBuild.h"
+#include "LoadedPlugin.h"
 
 namespace {
 
-class PanelLibrary : public ::testing::Test {
-protected:
-    void SetUp() override {
-        qxh::startSession(qxh::buildVersion());
-        std::string error;
-        ASSERT_TRUE(qxh::loadPlugin(QX_PLUGIN_PATH, &error)) << error;
-    }
-    void TearDown() override {
-        qxh::unloadPlugin();
-        EXPECT_TRUE(qxh::watch().misuse.empty())
-            << qxh::watch().misuse.front().fn << ": " << qxh::watch().misuse.front().what;
-    }
-};
+using PanelLibrary = LoadedPlugin;
 
 TEST_F(PanelLibrary, ThePanelLivesFromTheHostsStartToItsEnd) {
     ASSERT_EQ(qxh::startPlugin(), kNoErr);

@@ -13,6 +13,7 @@
 #include "host/HostCore.h"
 #include "host/Shell.h"
 #include "sdk/QxBuild.h"
+#include "LoadedPlugin.h"
 #include "sdk/ShellSuites.h"
 
 namespace {
@@ -46,18 +47,8 @@ std::vector<std::string> shellSuiteAcquisitions() {
     return out;
 }
 
-class PluginLibrary : public ::testing::Test {
+class PluginLibrary : public LoadedPlugin {
 protected:
-    void SetUp() override {
-        qxh::startSession(qxh::buildVersion());
-        std::string error;
-        ASSERT_TRUE(qxh::loadPlugin(QX_PLUGIN_PATH, &error)) << error;
-    }
-    void TearDown() override {
-        qxh::unloadPlugin();
-        EXPECT_TRUE(qxh::watch().misuse.empty());
-    }
-
     // "name version" of every suite acquisition and release the host saw, in order.
     static std::vector<std::string> suiteTraffic(const char* fn) {
         std::vector<std::string> out;
