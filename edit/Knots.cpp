@@ -12,39 +12,8 @@ using namespace qx::s;
 
 namespace {
 
-// Vertex iterators collected for later work, released together.
-class VertexList {
-public:
-    std::vector<AIMeshVertexIterator> v;
-
-    VertexList() = default;
-    ~VertexList() {
-        for (AIMeshVertexIterator x : v) sMeshVertexIterator->Release(x);
-    }
-    VertexList(const VertexList&) = delete;
-    VertexList& operator=(const VertexList&) = delete;
-
-    void Add(AIMeshVertexIterator vertex) {
-        AIMeshVertexIterator copy = nullptr;
-        if (ASErr e = sMeshVertexIterator->Copy(vertex, &copy)) throw e;
-        v.push_back(copy);
-    }
-};
-
-void Check(ASErr e) {
-    if (e != kNoErr) throw e;
-}
-
 // Anchor kinds along a grid line.
 enum AnchorKind { kNodeAnchor = 0, kVertexAnchor = 1, kKnotAnchor = 2 };
-
-// The selected meshes in the host's order, each handed to `work`; the
-// workers catch their own failures.
-template <class Work>
-void ForEachSelectedMesh(Work work) {
-    CSelectedArt meshes(kMeshArt);
-    for (ai::int32 k = 0; k < meshes.Count(); ++k) work(meshes[k]);
-}
 
 bool EndSelected(AIMeshSelection selection, AIMeshSegmentIterator segment, bool start) {
     CVertexHold end;
@@ -541,7 +510,7 @@ int MeshSegmentsJoin() {
             const bool whole = sMeshSelection->IsFull(selection.s) != 0;
             // Collect first: a join removes the vertex, so no walk may step
             // on from it.
-            VertexList chosen;
+            CVertexList chosen;
             {
                 CVertexHold vertex;
                 Check(sMesh->GetStartVertex(mesh, &vertex.v));

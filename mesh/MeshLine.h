@@ -4,7 +4,27 @@
 // Uses the operations' suites (qx::s), so it runs inside a command.
 #pragma once
 
+#include <vector>
+
 #include "Suites.h"
+
+namespace qx {
+namespace s {
+
+// A host answer the work depends on: anything but success is thrown as the
+// host's code, for the worker's catch to turn into its failure answer.
+inline void Check(ASErr e) {
+    if (e != kNoErr) throw e;
+}
+
+// The mesh's cell counts; a failed query or a negative count is thrown.
+inline void ReadMeshSize(ArtObject* mesh, ai::int32& cellsI, ai::int32& cellsJ) {
+    Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
+    if (cellsI < 0 || cellsJ < 0) throw ASErr(kBadParameterErr);
+}
+
+}  // namespace s
+}  // namespace qx
 
 // One vertex iterator of the host, released when the holder goes.
 class CVertexHold {
@@ -41,6 +61,26 @@ public:
     void FromVertex(AIMeshVertexIterator vertex, ai::int32 k) {
         Release();
         if (ASErr e = qx::s::sMeshVertexIterator->GetSegment(vertex, k, &s)) throw e;
+    }
+};
+
+// Vertex iterators collected for later work (copies of the ones handed in),
+// released together when the holder goes.
+class CVertexList {
+public:
+    std::vector<AIMeshVertexIterator> v;
+
+    CVertexList() = default;
+    ~CVertexList() {
+        for (AIMeshVertexIterator x : v) qx::s::sMeshVertexIterator->Release(x);
+    }
+    CVertexList(const CVertexList&) = delete;
+    CVertexList& operator=(const CVertexList&) = delete;
+
+    void Add(AIMeshVertexIterator vertex) {
+        AIMeshVertexIterator copy = nullptr;
+        qx::s::Check(qx::s::sMeshVertexIterator->Copy(vertex, &copy));
+        v.push_back(copy);
     }
 };
 

@@ -11,10 +11,6 @@ using namespace qx::s;
 
 namespace {
 
-void Check(ASErr e) {
-    if (e != kNoErr) throw e;
-}
-
 // How one direction of the part runs in a mesh: along which axis, and in
 // which sense the part's index grows.
 struct PartDir {

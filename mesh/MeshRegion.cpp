@@ -24,11 +24,6 @@ struct Box {
     }
 };
 
-void ReadSize(ArtObject* mesh, ai::int32& cellsI, ai::int32& cellsJ) {
-    if (ASErr e = sMesh->GetSize(mesh, &cellsI, &cellsJ)) throw e;
-    if (cellsI < 0 || cellsJ < 0) throw ASErr(kBadParameterErr);
-}
-
 }  // namespace
 
 int CMeshRegion::GetMeshReg(ArtObject* mesh) {
@@ -36,7 +31,7 @@ int CMeshRegion::GetMeshReg(ArtObject* mesh) {
         CSelectionHold selection;
         selection.Get(mesh);
         ai::int32 cellsI = 0, cellsJ = 0;
-        ReadSize(mesh, cellsI, cellsJ);
+        ReadMeshSize(mesh, cellsI, cellsJ);
         Box box{cellsI, 0, cellsJ, 0};
         if (sMeshSelection->IsFull(selection.s)) {
             box = Box{0, cellsI, 0, cellsJ};
@@ -68,7 +63,7 @@ int CMeshRegion::GetMeshRegIncVert(ArtObject* mesh, int nodesOnly, int* iLineFla
         CSelectionHold selection;
         selection.Get(mesh);
         ai::int32 cellsI = 0, cellsJ = 0;
-        ReadSize(mesh, cellsI, cellsJ);
+        ReadMeshSize(mesh, cellsI, cellsJ);
         // Kept apart until the walk is complete: a failed call writes nothing.
         std::vector<int> iFlags(cellsI + 1, 0), jFlags(cellsJ + 1, 0);
         Box box{cellsI, 0, cellsJ, 0};

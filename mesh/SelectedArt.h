@@ -31,3 +31,23 @@ private:
     AIArtHandle** fMatches = nullptr;  // the host's list; null when nothing matched
     ai::int32 fCount = 0;
 };
+
+// The per-selection pattern: `work` on each selected art of the type in the
+// host's order, topmost first. A failure thrown out of one object leaves it
+// as far as it got and the next one is handled; a failed request handles
+// nothing.
+template <class Work>
+void ForEachSelectedArt(ai::int16 type, Work work) {
+    CSelectedArt arts(type);
+    for (ai::int32 k = 0; k < arts.Count(); ++k) {
+        try {
+            work(arts[k]);
+        } catch (...) {
+        }
+    }
+}
+
+template <class Work>
+void ForEachSelectedMesh(Work work) {
+    ForEachSelectedArt(kMeshArt, work);
+}

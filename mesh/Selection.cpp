@@ -14,11 +14,6 @@ namespace sel {
 
 namespace {
 
-void ReadSize(ArtObject* mesh, ai::int32& cellsI, ai::int32& cellsJ) {
-    if (ASErr e = sMesh->GetSize(mesh, &cellsI, &cellsJ)) throw e;
-    if (cellsI < 0 || cellsJ < 0) throw ASErr(kBadParameterErr);
-}
-
 // Selects every vertex of the line from node (fromI, fromJ) to node
 // (toI, toJ); with nodesOnly only its nodes.
 void SelectLine(ArtObject* mesh, AIMeshSelection selection, bool nodesOnly, ai::int32 fromI,
@@ -62,7 +57,7 @@ void _Nodes(ArtObject* mesh, long mode) {
 
 void _Perim(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
     ai::int32 cellsI = 0, cellsJ = 0;
-    ReadSize(mesh, cellsI, cellsJ);
+    ReadMeshSize(mesh, cellsI, cellsJ);
     CSelectionHold selection;
     selection.Get(mesh);
     CMeshRegion r;
@@ -79,7 +74,7 @@ void _Perim(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
 
 void _Cross(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
     ai::int32 cellsI = 0, cellsJ = 0;
-    ReadSize(mesh, cellsI, cellsJ);
+    ReadMeshSize(mesh, cellsI, cellsJ);
     CSelectionHold selection;
     selection.Get(mesh);
     std::vector<int> iLineFlags(cellsI + 1, 0), jLineFlags(cellsJ + 1, 0);
@@ -115,7 +110,7 @@ void ShiftLine(ArtObject* mesh, AIMeshSelection selection, bool alongI, ai::int3
 
 void _Shift(ArtObject* mesh, long di, long dj) {
     ai::int32 cellsI = 0, cellsJ = 0;
-    ReadSize(mesh, cellsI, cellsJ);
+    ReadMeshSize(mesh, cellsI, cellsJ);
     CSelectionHold selection;
     selection.Get(mesh);
     if (di == 1 || di == -1)
@@ -126,25 +121,12 @@ void _Shift(ArtObject* mesh, long di, long dj) {
             ShiftLine(mesh, selection.s, false, i, cellsJ + 1, dj);
 }
 
-// The per-selection pattern: the worker on each selected mesh, topmost first;
-// a mesh that fails is left as far as it got and the next one is handled.
-template <class Worker>
-void ForEachSelectedMesh(Worker worker) {
-    CSelectedArt meshes(kMeshArt);
-    for (ai::int32 k = 0; k < meshes.Count(); ++k) {
-        try {
-            worker(meshes[k]);
-        } catch (...) {
-        }
-    }
-}
-
 }  // namespace
 
 int _Full(ArtObject* mesh, bool nodesOnly) {
     try {
         ai::int32 cellsI = 0, cellsJ = 0;
-        ReadSize(mesh, cellsI, cellsJ);
+        ReadMeshSize(mesh, cellsI, cellsJ);
         CSelectionHold selection;
         selection.Get(mesh);
         CMeshRegion r;
