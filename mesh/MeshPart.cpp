@@ -85,17 +85,12 @@ bool HasPair(AIMeshVertexIterator node, AIMeshAxis axis) {
 
 // The smooth flags of node `to` from node `from`, part direction d running
 // along toDir[d] in the target and fromDir[d] in the source. A pair is
-// recorded on its increasing segment, so a pair lands increasing on
-// increasing whatever the mapping's sense; a corner keeps the flag of its
-// segment 0 (its two handles) on segment 0; a lone segment takes the flag of
-// the source segment it maps to.
+// recorded on its increasing segment, so where both nodes have the pair it
+// lands increasing on increasing whatever the mapping's sense. Every other
+// segment (a border node's lone one, a corner's two) describes its own
+// handle and takes the flag of the source segment the mapping leads it to.
 void CopyNodeFlags(AIMeshVertexIterator to, const PartDir toDir[2], AIMeshVertexIterator from,
                    const PartDir fromDir[2]) {
-    if (sMeshVertexIterator->CountSegments(to) == 2 && sMeshVertexIterator->CountSegments(from) == 2) {
-        for (ai::int32 k = 0; k < 2; ++k)
-            Check(sMeshVertexIterator->SetSmooth(to, k, sMeshVertexIterator->GetSmooth(from, k)));
-        return;
-    }
     for (int d = 0; d < 2; ++d) {
         const bool pairs = HasPair(to, toDir[d].axis) && HasPair(from, fromDir[d].axis);
         for (AIMeshAxisSense sense : {kAIMeshAxisIncreasing, kAIMeshAxisDecreasing}) {
