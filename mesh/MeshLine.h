@@ -4,6 +4,7 @@
 // Uses the operations' suites (qx::s), so it runs inside a command.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "Suites.h"
@@ -15,6 +16,18 @@ namespace s {
 // host's code, for the worker's catch to turn into its failure answer.
 inline void Check(ASErr e) {
     if (e != kNoErr) throw e;
+}
+
+// The most knots one mesh segment can hold: the host keeps a segment to
+// 32767 pieces, as a path to 32767 segments, and refuses an insertion that
+// would pass it.
+constexpr ai::int32 kMaxKnotsPerSegment = 32766;
+
+// Whether the host's real type can carry the point (in the 32-bit float
+// build a value past the largest float reads back as infinite), so that
+// writing it back cannot be refused.
+inline bool Representable(const AIRealPoint& p) {
+    return std::isfinite(p.h) && std::isfinite(p.v);
 }
 
 // The mesh's cell counts; a failed query or a negative count is thrown.
