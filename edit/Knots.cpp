@@ -56,7 +56,7 @@ void RecordPieces(ArtObject* mesh, std::vector<NodeRecord>& nodes, std::vector<P
     held.Get(mesh);
     const AIMeshSelection selection = held.s;
     ai::int32 cellsI = 0, cellsJ = 0;
-    Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
+    ReadMeshSize(mesh, cellsI, cellsJ);
     for (ai::int32 j = 0; j <= cellsJ; ++j) {
         for (ai::int32 i = 0; i <= cellsI; ++i) {
             CVertexHold node;
@@ -236,7 +236,7 @@ void PlanCornerMove(ArtObject* mesh, CornerPlan& plan) {
     CSelectionHold selection;
     selection.Get(mesh);
     ai::int32 cellsI = 0, cellsJ = 0;
-    Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
+    ReadMeshSize(mesh, cellsI, cellsJ);
 
     // Exactly a corner node and one vertex between nodes.
     CVertexHold vertex;

@@ -206,7 +206,7 @@ int MakeMeshPart(ArtObject* art, ArtObject** part, int i0, int i1, int j0, int j
     try {
         if (!part || i1 - i0 < 1 || j1 - j0 < 1) throw 0;
         ai::int32 cellsI = 0, cellsJ = 0;
-        if (sMesh->GetSize(art, &cellsI, &cellsJ) != kNoErr) throw 0;
+        ReadMeshSize(art, cellsI, cellsJ);
         if (i0 < 0 || j0 < 0 || i1 > cellsI || j1 > cellsJ) throw 0;
 
         Check(sArt->NewArt(kMeshArt, kPlaceAbove, art, &made));
@@ -271,8 +271,8 @@ int RestoreMeshPart(ArtObject* from, ArtObject* to, ZS_RestoreMeshData* fromMap,
     try {
         if (!fromMap || !toMap) throw 1;
         ai::int32 fromI = 0, fromJ = 0, toI = 0, toJ = 0;
-        Check(sMesh->GetSize(from, &fromI, &fromJ));
-        Check(sMesh->GetSize(to, &toI, &toJ));
+        ReadMeshSize(from, fromI, fromJ);
+        ReadMeshSize(to, toI, toJ);
         if (!RecordValid(*fromMap, fromI, fromJ) || !RecordValid(*toMap, toI, toJ)) throw 1;
         // The part's extent is the target record's; its i runs along the
         // target's J when that record says so.
