@@ -243,7 +243,7 @@ void DrawKnots(const Tree& tree, const KnotRun& run) {
     std::vector<AIRealPoint> p = run.points;
     ArtObject* dots = nullptr;
     ArtObject* lines = nullptr;
-    for (size_t n = 2; n + 3 < p.size(); ++n) {
+    for (size_t n = 2; n + 3 <= p.size(); ++n) {
         switch (n % 3) {
             case 2:  // the control before a knot
                 dots = NewOverlayGroup(tree.group[kConcrolsKnots], kPlaceInsideOnBottom, "knot");
