@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "MeshLines.h"
-#include "host/DocumentIO.h"
+#include "host/io/DocumentIO.h"
 
 namespace qxt {
 
