@@ -4,6 +4,7 @@
 
 #include "../mesh/ColorOpacity.h"
 #include "../mesh/MeshLine.h"
+#include "../mesh/PointIndex.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 #include "DockedPaths.h"
@@ -78,6 +79,7 @@ void CManyMeshAdd::GetFirstMeshBlending() {
 void CManyMeshAdd::Destoy() {}
 
 int CManyMeshAdd::FillPoints() {
+    CPointIndex places(kDockTolerance);  // in step with `points`
     try {
         for (int m = 0; m < count; ++m) {
             ai::int32 cellsI = 0, cellsJ = 0;
@@ -91,20 +93,17 @@ int CManyMeshAdd::FillPoints() {
                 AIRealPoint pos{0, 0};
                 Check(sMeshVertexIterator->GetPoint(vertex, &pos));
                 ReleaseVertex();
-                ZS_POINTS4* found = nullptr;
-                for (ZS_POINTS4& p : points)
-                    if (sMath->AIRealPointClose(&pos, &p.pt, kDockTolerance)) {
-                        found = &p;
-                        break;
-                    }
-                if (!found) {
+                const int at = places.Find(pos);
+                if (at < 0) {
                     ZS_POINTS4 p{};
                     p.pt = pos;
                     p.count = 1;
                     p.corners[0] = {m, k};
                     points.push_back(p);
+                    places.Add(pos);
                     continue;
                 }
+                ZS_POINTS4* found = &points[size_t(at)];
                 if (found->count >= 4) return 1;
                 for (int c = 0; c < found->count; ++c)
                     if (found->corners[c].mesh == m) return 1;

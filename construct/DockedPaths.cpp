@@ -1,10 +1,12 @@
 #include "DockedPaths.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
+#include "../mesh/PointIndex.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 
@@ -101,6 +103,7 @@ void CManyPathesToMesh::Init(ArtObject** arts, int count, ArtObject** resultSlot
 }
 
 int CManyPathesToMesh::FillPoints() {
+    CPointIndex places(kEndTolerance);  // in step with `nodes`
     for (CPAPath* p : paths) {
         ai::int16 anchors = 0;
         AIPathSegment first{}, last{};
@@ -110,15 +113,12 @@ int CManyPathesToMesh::FillPoints() {
             return kUnreadablePath;
         for (int end = 0; end < 2; ++end) {
             const AIRealPoint& at = end ? last.p : first.p;
-            CPANode* node = nullptr;
-            for (CPANode* n : nodes)
-                if (sMath->AIRealPointClose(&at, &n->pt, kEndTolerance)) {
-                    node = n;
-                    break;
-                }
+            const int found = places.Find(at);
+            CPANode* node = found >= 0 ? nodes[size_t(found)] : nullptr;
             if (!node) {
                 node = new CPANode{0, at, {}, -1, -1};
                 nodes.push_back(node);
+                places.Add(at);
             }
             node->paths.push_back(p);
             (end ? p->end : p->start) = node;
@@ -150,12 +150,15 @@ int CManyPathesToMesh::FindUnusedPathesAndNodes() {
 }
 
 int CManyPathesToMesh::DeleteUnused() {
-    for (size_t k = paths.size(); k-- > 0;) {
-        if (paths[k]->used) continue;
-        sArt->DisposeArt(paths[k]->path);
-        delete paths[k];
-        paths.erase(paths.begin() + long(k));
-    }
+    for (size_t k = paths.size(); k-- > 0;)
+        if (!paths[k]->used) sArt->DisposeArt(paths[k]->path);
+    paths.erase(std::remove_if(paths.begin(), paths.end(),
+                               [](CPAPath* p) {
+                                   if (p->used) return false;
+                                   delete p;
+                                   return true;
+                               }),
+                paths.end());
     return 0;
 }
 
@@ -239,7 +242,23 @@ int CManyPathesToMesh::FillSegsDirs() {
 
 int CManyPathesToMesh::FillPerimeter(CPANode* corner, int* cellsAlongI, int* cellsAlongJ) {
     if (!corner) return 1;
-    SaveAllUndirSegsCount();
+    // The undirected counts as they stood when the walk began, whatever it
+    // directs on the way: worked out for the nodes the walk looks at, not
+    // refreshed over every node for every ring.
+    const int walk = ++walk_;
+    auto countOf = [walk](const CPANode* n) {
+        return Undirected(n) + (n->walk == walk ? n->directedInWalk : 0);
+    };
+    auto direct = [walk](CPAPath* p, const CPANode* from, int dir, int base) {
+        Direct(p, from, dir, base);
+        for (CPANode* end : {p->start, p->end}) {
+            if (end->walk != walk) {
+                end->walk = walk;
+                end->directedInWalk = 0;
+            }
+            ++end->directedInWalk;
+        }
+    };
     static const struct {
         int alongDir, alongBase, inDir, inBase;
     } kSide[4] = {{1, 0, 2, 0}, {2, 0, 1, 1}, {1, 1, 2, 1}, {2, 1, 1, 0}};
@@ -255,20 +274,20 @@ int CManyPathesToMesh::FillPerimeter(CPANode* corner, int* cellsAlongI, int* cel
             for (CPAPath* p : node->paths) {
                 if (p->dir != 0) continue;
                 CPANode* far = OtherEnd(p, node);
-                if (!along && far->count <= 3 && !(side == 0 && step == 0 && FirstOfDirArrives(far, 1))) {
-                    Direct(p, node, kSide[side].alongDir, kSide[side].alongBase);
+                if (!along && countOf(far) <= 3 && !(side == 0 && step == 0 && FirstOfDirArrives(far, 1))) {
+                    direct(p, node, kSide[side].alongDir, kSide[side].alongBase);
                     along = p;
                     ++counter[side];
                     continue;
                 }
-                if (step > 0 && !inwards && far->count == 4) {
-                    Direct(p, node, kSide[side].inDir, kSide[side].inBase);
+                if (step > 0 && !inwards && countOf(far) == 4) {
+                    direct(p, node, kSide[side].inDir, kSide[side].inBase);
                     inwards = p;
                 }
             }
             if (!along || (step > 0 && !inwards)) return 2 + side;
             node = OtherEnd(along, node);
-            if (node->count == 2) break;
+            if (countOf(node) == 2) break;
         }
     }
     if (counter[0] != counter[2]) return 10;

@@ -25,6 +25,8 @@ struct CPANode {
     AIRealPoint pt;                // the end point that made the node; never moved
     std::vector<CPAPath*> paths;   // the paths ending here, in order of arrival
     int i, j;                      // grid indices, -1 until numbered
+    int walk = 0;                  // the ring walk that last directed one of its paths
+    int directedInWalk = 0;        // how many of its paths that walk directed
 };
 
 class CManyPathesToMesh {
@@ -75,6 +77,7 @@ public:
 
 private:
     int readFailed_ = 0;  // a path could not be read: the set is refused
+    int walk_ = 0;        // ring walks so far
     ArtObject* made_ = nullptr;
     int CopyPathIntoSegment(const CPAPath* p, AIMeshSegmentIterator segment);
 };

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "JoinFixture.h"
+#include "construct/DockedMeshes.h"
 #include "construct/SewMeshes.h"
 
 namespace {
@@ -283,6 +284,21 @@ TEST_F(SewMeshesTest, SeamColoursMixOnlyKindsThatMix) {
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(got.c[k], expect.c[k], 1e-6) << k;
         ExpectClean();
     }
+}
+
+// The structural-copy flag is put back as found: an outer holder keeps it.
+TEST_F(SewMeshesTest, AnOuterHoldOfTheStructuralFlagIsKept) {
+    SideBySide();
+    {
+        CUseAllScope outer;
+        EXPECT_EQ(MeshAddTwo(0, 0, 0), 0);
+        EXPECT_EQ(CColorOpacity::sm_bUseAll, 1);
+        EXPECT_EQ(MeshAddTwo(0, 0, 0), 1);
+        EXPECT_EQ(CColorOpacity::sm_bUseAll, 1);
+        EXPECT_EQ(MeshAddMany(0), 0);
+        EXPECT_EQ(CColorOpacity::sm_bUseAll, 1);
+    }
+    EXPECT_EQ(CColorOpacity::sm_bUseAll, 0);
 }
 
 TEST_F(SewMeshesTest, FewerThanTwoMeshesChangeNothing) {
