@@ -11,15 +11,13 @@
 
 namespace {
 
-using qx::s::sArt;
 using qx::s::sBlendStyle;
-using Points = std::vector<std::pair<double, double>>;
 
 class DockedMeshesTest : public qxt::JoinTest {
 protected:
     // The places of the result's corner nodes and of all its nodes.
     std::set<std::pair<double, double>> NodeSet(ArtObject* mesh) {
-        const Points all = NodePoints(mesh);
+        const auto all = NodePoints(mesh);
         return {all.begin(), all.end()};
     }
 
@@ -27,35 +25,23 @@ protected:
     // sources are gone and the result is selected with the topmost source's
     // opacity and blending mode.
     ArtObject* JoinAndCheck(const std::vector<std::string>& ids) {
-        std::vector<ArtObject*> sources;
-        for (const auto& id : ids) sources.push_back(Art(id));
-        EXPECT_EQ(sBlendStyle->SetOpacity(sources[0], AIReal(0.25)), kNoErr);
-        EXPECT_EQ(sBlendStyle->SetBlendingMode(sources[0], 2), kNoErr);
-        EXPECT_EQ(MeshAddMany(0), 0);
-        ExpectClean();
-        for (ArtObject* s : sources) EXPECT_FALSE(qxh::isLive(s));
-        const auto meshes = Meshes();
-        EXPECT_EQ(meshes.size(), 1u);
-        if (meshes.size() != 1) return nullptr;
-        ArtObject* made = meshes[0];
-        ExpectSound(made);
-        EXPECT_TRUE(qxh::isSelected(made));
+        EXPECT_EQ(sBlendStyle->SetOpacity(Art(ids[0]), AIReal(0.25)), kNoErr);
+        EXPECT_EQ(sBlendStyle->SetBlendingMode(Art(ids[0]), 2), kNoErr);
+        ArtObject* made = JoinedReplacing(ids);
+        if (!made) return nullptr;
         EXPECT_DOUBLE_EQ(sBlendStyle->GetOpacity(made), 0.25);
         EXPECT_EQ(sBlendStyle->GetBlendingMode(made), 2);
         return made;
     }
 
     void ExpectRefused() {
-        const std::string before = qxh::dumpDocument();
-        EXPECT_EQ(MeshAddMany(0), 1);
-        EXPECT_EQ(qxh::dumpDocument(), before);
-        ExpectClean();
+        ExpectUnchangedBy([] { EXPECT_EQ(MeshAddMany(0), 1); });
     }
 
     // A unit cell whose corner 0 lies at (x, y) and whose I axis turns by
     // `quarter` quarter turns counter-clockwise.
     static std::string Unit(const std::string& id, double x, double y, int quarter) {
-        Points c = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+        std::vector<std::pair<double, double>> c = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
         std::rotate(c.begin(), c.begin() + (4 - quarter % 4) % 4, c.end());
         return Cell(id, c);
     }

@@ -12,8 +12,6 @@
 
 namespace {
 
-using qx::s::sMesh;
-using qx::s::sMeshVertexIterator;
 using Points = std::vector<std::pair<double, double>>;
 
 class DockedPathsTest : public qxt::JoinTest {
@@ -28,17 +26,8 @@ protected:
     // selected, that its nodes are the three-colour grey, and that every
     // path named is gone.
     ArtObject* BuildAndCheck(const std::vector<std::string>& gone) {
-        std::vector<ArtObject*> paths;
-        for (const auto& id : gone) paths.push_back(Art(id));
-        EXPECT_EQ(MeshAddMany(0), 0);
-        ExpectClean();
-        for (size_t k = 0; k < paths.size(); ++k) EXPECT_FALSE(qxh::isLive(paths[k])) << gone[k];
-        const auto meshes = Meshes();
-        EXPECT_EQ(meshes.size(), 1u);
-        if (meshes.size() != 1) return nullptr;
-        ArtObject* made = meshes[0];
-        ExpectSound(made);
-        EXPECT_TRUE(qxh::isSelected(made));
+        ArtObject* made = JoinedReplacing(gone);
+        if (!made) return nullptr;
         const std::string grey = qxt::LookText(qxt::Rgb(0.8f, 0.8f, 0.8f), 1);
         for (ai::int32 j = 0; j <= SizeJ(made); ++j)
             for (ai::int32 i = 0; i <= SizeI(made); ++i) EXPECT_EQ(NodeLook(made, i, j), grey);
@@ -58,10 +47,7 @@ protected:
     }
 
     void ExpectRefused() {
-        const std::string before = qxh::dumpDocument();
-        MeshAddMany(0);
-        EXPECT_EQ(qxh::dumpDocument(), before);
-        ExpectClean();
+        ExpectUnchangedBy([] { MeshAddMany(0); });
     }
 };
 

@@ -305,10 +305,7 @@ TEST_F(SewMeshesTest, FewerThanTwoMeshesChangeNothing) {
     for (const std::string& doc : {Grid("a", 2, 2, 0, 0), Grid("a", 2, 2, 0, 0) + ", " + Path("p", {{2, 0}, {2, 2}})}) {
         StartSession();
         Load(doc);
-        const std::string before = qxh::dumpDocument();
-        EXPECT_EQ(MeshAddTwo(0, 0, 0), 1);
-        EXPECT_EQ(qxh::dumpDocument(), before);
-        ExpectClean();
+        ExpectUnchangedBy([] { EXPECT_EQ(MeshAddTwo(0, 0, 0), 1); });
     }
 }
 
