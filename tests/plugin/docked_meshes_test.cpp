@@ -99,7 +99,7 @@ TEST_F(DockedMeshesTest, CornersWithinHalfAUnitMeet) {
     Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1.4, 0));
     ArtObject* made = JoinAndCheck({"a", "b"});
     ASSERT_TRUE(made);
-    EXPECT_EQ(NodePoint(made, 1, 0), std::make_pair(1.2, 0.0));
+    EXPECT_EQ(NodePoint(made, 1, 0), std::make_pair(double(AIReal(1.2)), 0.0));  // the midpoint of 1 and 1.4
     StartSession();
     Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1.6, 0));
     ExpectRefused();
