@@ -467,15 +467,13 @@ LRESULT CallDefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT CALLBACK NewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // The host's window system calls in here as it does through PluginMain:
     // nothing C++ may pass back, and no bracket opened below may stay open.
-    const ai::uint16 shellDepth = gAcquireCount;
-    const ai::int32 operationDepth = qx::s::sAcquireCount;
+    const SBracketDepths depths = BracketDepthsNow();
     try {
         LRESULT result = 0;
         if (PanelWindowProc(result, hwnd, message, wParam, lParam)) return result;
         return CallDefaultWindowProc(hwnd, message, wParam, lParam);
     } catch (...) {
-        while (gAcquireCount > shellDepth) ReleaseSuites();
-        while (qx::s::sAcquireCount > operationDepth) qx::s::ReleaseSuites();
+        depths.CloseDown();
         return 0;
     }
 }

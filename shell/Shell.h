@@ -68,6 +68,16 @@ ASErr ReleaseSuites();
 // Releases the held rows of one table, stopping at the first failure.
 ASErr _ReleaseSuites(const SSuiteInit* table, unsigned int count);
 
+// The depths of the shell's and the operations' suite brackets where the host
+// called in (the entry point, the panel window, a panel command). After an
+// exception, CloseDown closes what code below opened and could not close.
+struct SBracketDepths {
+    ai::uint16 shell;
+    ai::int32 operations;
+    void CloseDown() const;
+};
+SBracketDepths BracketDepthsNow();
+
 // Shows the text in the host's modal alert, acquiring the two suites it needs
 // for the moment when no bracket holds them.
 void PluginAlert(const char* text);
