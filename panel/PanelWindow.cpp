@@ -37,15 +37,15 @@ int gTrackingMouse = 0;                 // 1 while a leave notification is reque
 int gCursorX = 0, gCursorY = 0;         // pointer of the last mouse message
 
 // Colours, in bitmap byte order {blue, green, red, alpha}.
-ZS_COLOR kBackground = {208, 208, 208, 255};
-ZS_COLOR kOverlayGround = {255, 255, 255, 0};
-ZS_COLOR kBoxFace = {255, 255, 255, 255};
-ZS_COLOR kBoxOuterLight = {255, 255, 255, 255};
-ZS_COLOR kBoxOuterDark = {128, 128, 128, 255};
-ZS_COLOR kBoxInnerLight = {212, 212, 212, 255};
-ZS_COLOR kBoxInnerDark = {64, 64, 64, 255};
-ZS_COLOR kMarkGround = {255, 255, 255, 255};
-ZS_COLOR kMarkTick = {0, 0, 0, 255};
+const ZS_COLOR kBackground = {208, 208, 208, 255};
+const ZS_COLOR kOverlayGround = {255, 255, 255, 0};
+const ZS_COLOR kBoxFace = {255, 255, 255, 255};
+const ZS_COLOR kBoxOuterLight = {255, 255, 255, 255};
+const ZS_COLOR kBoxOuterDark = {128, 128, 128, 255};
+const ZS_COLOR kBoxInnerLight = {212, 212, 212, 255};
+const ZS_COLOR kBoxInnerDark = {64, 64, 64, 255};
+const ZS_COLOR kMarkGround = {255, 255, 255, 255};
+const ZS_COLOR kMarkTick = {0, 0, 0, 255};
 constexpr COLORREF kTooltipColor = 0xE1FFFF;  // pale yellow
 
 // Height of the tooltip area below the buttons, and its 3-pixel margin.

@@ -12,7 +12,6 @@ ai::int32 gLastUIThemeValue = -1;
 
 namespace {
 
-const char* const kQxName = "Quiltrix";  // the panel's id and title
 
 // A block of the SDK's allocator, given back when it goes out of scope, also
 // when the host call between throws.

@@ -37,6 +37,10 @@ constexpr ai::int32 kQxUserSuiteVersion =
     QX_BUILD == QX_BUILD_CS6 ? 10 : QX_BUILD == QX_BUILD_CC17_0 ? 11 : 12;
 constexpr ai::int32 kQxUnicodeStringSuiteVersion = QX_BUILD == QX_BUILD_CS6 ? 7 : 8;
 
+// The plug-in's name: its menu item's title, its notifiers' name, and its
+// panel's id and title.
+constexpr const char* kQxName = "Quiltrix";
+
 extern SPBasicSuite* gsSPBasic;  // the basic suite of the latest message
 extern SPPluginRef gPluginRef;   // the plug-in reference of the latest message
 extern Globals* g;               // the globals block, null before start-up and after shut-down
