@@ -319,3 +319,11 @@ ASErr GetNodeCorr(ArtObject* art, int i, int j, _AIMeshVertexIterator** vertex,
     if (mi < INT32_MIN || mi > INT32_MAX || mj < INT32_MIN || mj > INT32_MAX) return kBadParameterErr;
     return sMesh->GetNode(art, ai::int32(mi), ai::int32(mj), vertex);
 }
+
+void ZF_PartNodeOf(const ZS_RestoreMeshData& map, long long i, long long j, long long& mi,
+                   long long& mj) {
+    std::int64_t a = 0, b = 0;
+    MapNode(map, i, j, a, b);
+    mi = a;
+    mj = b;
+}

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "MeshOpFixture.h"
-#include "host/DocumentIO.h"
+#include "host/io/DocumentIO.h"
 #include "mesh/MeshRegion.h"
 #include "mesh/Selection.h"
 
