@@ -763,79 +763,135 @@ private:
     }
 };
 
-// Parses text, refusing members given twice in one object (the parser would
-// silently keep the last one).
-class DuplicateWatch {
+// Builds the JSON tree from the parser's events in one pass, refusing members
+// given twice in one object (the library would silently keep the last one).
+// The check looks up the key in the object being built, so reading stays
+// linear in the text; the place is worked out only for the refusal.
+class TreeBuilder {
 public:
-    std::string found;  // "<pointer>: ..." for the first duplicate
+    explicit TreeBuilder(json& root) : root_(root) {}
 
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start: frames_.push_back(Frame{true, {}, "", 0}); break;
-        case json::parse_event_t::array_start: frames_.push_back(Frame{false, {}, "", 0}); break;
-        case json::parse_event_t::key: {
-            Frame& f = frames_.back();
-            f.key = parsed.get<std::string>();
-            if (!f.keys.insert(f.key).second && found.empty())
-                found = member(place(frames_.size() - 1), f.key) + ": member " + inQuotes(f.key) + " is given twice";
-            break;
+    std::string duplicate;  // "<pointer>: ..." for the first member given twice
+    // The parser's refusal: its message, and for malformed text the byte.
+    std::string error;
+    bool syntax = false;
+    size_t byte = 0;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(json::number_integer_t v) { return put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return put(v); }
+    bool string(std::string& v) { return put(std::move(v)); }
+    bool binary(json::binary_t& v) { return put(std::move(v)); }
+
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& k) {
+        Frame& f = frames_.back();
+        json::object_t& object = *f.value->get_ptr<json::object_t*>();
+        auto found = object.find(k);
+        if (found != object.end()) {
+            if (duplicate.empty())
+                duplicate = member(pointerTo(frames_.size() - 1), k) + ": member " + inQuotes(k) + " is given twice";
+            found->second = json();  // the library keeps the last one given
+        } else {
+            found = object.emplace(std::move(k), json()).first;
         }
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            frames_.pop_back();
-            valueDone();
-            break;
-        case json::parse_event_t::value: valueDone(); break;
-        }
+        f.member = &found->second;
+        f.key = &found->first;
         return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        error = e.what();
+        if (auto* p = dynamic_cast<const json::parse_error*>(&e)) {
+            syntax = true;
+            byte = p->byte;
+        }
+        return false;
     }
 
 private:
     struct Frame {
-        bool object;
-        std::set<std::string> keys;
-        std::string key;  // objects: the member being read
-        size_t index;     // arrays: the element being read
+        json* value;
+        json* member = nullptr;             // objects: the member being read
+        const std::string* key = nullptr;   // and its name
     };
+    json& root_;
     std::vector<Frame> frames_;
 
-    void valueDone() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    // Where the next value goes: the root, the end of an array, or the member
+    // whose key came last.
+    template <class V>
+    json* slot(V&& v) {
+        if (frames_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
+        }
+        Frame& f = frames_.back();
+        if (f.value->is_array()) {
+            json::array_t& array = *f.value->get_ptr<json::array_t*>();
+            array.emplace_back(std::forward<V>(v));
+            return &array.back();
+        }
+        *f.member = json(std::forward<V>(v));
+        return f.member;
     }
-    // Pointer of the container at depth `depth` (its frames above it name the way).
-    std::string place(size_t depth) const {
+    template <class V>
+    bool put(V&& v) {
+        slot(std::forward<V>(v));
+        return true;
+    }
+    bool open(json::value_t type) {
+        json* value = slot(type);
+        frames_.push_back(Frame{value});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+    // Pointer of the container at depth `depth`: the frames above it name the way.
+    std::string pointerTo(size_t depth) const {
         std::string at;
-        for (size_t k = 0; k < depth; ++k)
-            at = frames_[k].object ? member(at, frames_[k].key) : member(at, frames_[k].index);
+        for (size_t k = 0; k < depth; ++k) {
+            const Frame& f = frames_[k];
+            at = f.value->is_object() ? member(at, *f.key) : member(at, f.value->size() - 1);
+        }
         return at;
     }
 };
 
 std::optional<std::string> parseText(const std::string& text, json& out) {
-    DuplicateWatch watch;
-    try {
-        out = json::parse(text, std::ref(watch));
-    } catch (const json::parse_error& e) {
-        // Line and column of the offending byte (1-based).
-        size_t line = 1, column = 1, end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        for (size_t k = 0; k < end; ++k) {
-            if (text[k] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
+    TreeBuilder builder(out);
+    if (!json::sax_parse(text, &builder)) {
+        if (builder.syntax) {
+            // Line and column of the offending byte (1-based).
+            size_t line = 1, column = 1,
+                   end = std::min<size_t>(builder.byte == 0 ? 0 : builder.byte - 1, text.size());
+            for (size_t k = 0; k < end; ++k) {
+                if (text[k] == '\n') {
+                    ++line;
+                    column = 1;
+                } else {
+                    ++column;
+                }
             }
+            std::string what = builder.error;
+            size_t cut = what.find(": ", what.find("parse error"));
+            if (cut != std::string::npos) what = what.substr(cut + 2);
+            return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                   what;
         }
-        std::string what = e.what();
-        size_t cut = what.find(": ", what.find("parse error"));
-        if (cut != std::string::npos) what = what.substr(cut + 2);
-        return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
-    } catch (const json::exception& e) {
-        std::string what = e.what();
+        std::string what = builder.error;
         size_t cut = what.find("] ");
         return "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
     }
-    if (!watch.found.empty()) return watch.found;
+    if (!builder.duplicate.empty()) return builder.duplicate;
     return std::nullopt;
 }
 

@@ -28,37 +28,75 @@ using namespace docfile;
 
 namespace {
 
+// ---- places -------------------------------------------------------------------
+// A place in the document being written, chained on the stack through its
+// parents and spelled out as a JSON pointer only for a refusal, so that
+// writing builds no string per number.
+struct Place {
+    const Place* up;
+    const char* key;  // a member, or null for
+    size_t index;     // an element
+    Place() : up(nullptr), key(nullptr), index(0) {}
+    Place(const Place& parent, const char* name) : up(&parent), key(name), index(0) {}
+    Place(const Place& parent, size_t k) : up(&parent), key(nullptr), index(k) {}
+
+    std::string str() const {
+        std::vector<const Place*> way;
+        for (const Place* p = this; p->up; p = p->up) way.push_back(p);
+        std::string at;
+        for (auto it = way.rbegin(); it != way.rend(); ++it)
+            at = (*it)->key ? member(at, (*it)->key) : member(at, (*it)->index);
+        return at;
+    }
+};
+
+[[noreturn]] void fail(const Place& at, const std::string& why) { docfile::fail(at.str(), why); }
+
+// Runs a check shared with the reader, which names places below its own
+// root; a refusal is moved to where the value stands in the document.
+template <class Check>
+void within(const Place& at, Check check) {
+    try {
+        check();
+    } catch (const Failure& f) {
+        throw Failure(at.str() + f.at, f.why);
+    }
+}
+
 // ---- writing -------------------------------------------------------------------
+// Every subtree is built once and moved into its parent.
 template <class J>
 class Writer {
 public:
     J document() {
         Document& doc = qxh::document();
         collectIds(doc);
-        J root = J::object();
-        root["version"] = 1;
+        const Place root;
+        J out = J::object();
+        out["version"] = 1;
         if (!doc.styles.empty()) {
+            const Place stylesAt(root, "styles");
             J styles = J::array();
             for (size_t i = 0; i < doc.styles.size(); ++i) {
                 const GraphicStyle& gs = *doc.styles[i];
-                std::string at = member(member("", "styles"), i);
-                if (gs.name.empty()) fail(member(at, "name"), "a graphic style needs a name");
+                const Place at(stylesAt, i), nameAt(at, "name");
+                if (gs.name.empty()) fail(nameAt, "a graphic style needs a name");
                 if (!styleNames_.insert(gs.name).second)
-                    fail(member(at, "name"), "graphic style " + inQuotes(gs.name) + " is defined twice");
+                    fail(nameAt, "graphic style " + inQuotes(gs.name) + " is defined twice");
                 J s = J::object();
-                s["name"] = text(gs.name, member(at, "name"));
-                J style = styleJson(gs.style, PathStyle{}, member(at, "style"));
-                if (!style.empty()) s["style"] = style;
-                styles.push_back(s);
+                s["name"] = text(gs.name, nameAt);
+                J style = styleJson(gs.style, PathStyle{}, Place(at, "style"));
+                if (!style.empty()) s["style"] = std::move(style);
+                styles.push_back(std::move(s));
             }
-            root["styles"] = styles;
+            out["styles"] = std::move(styles);
         }
-        if (doc.keyArt && ids_.count(doc.keyArt)) root["key"] = ids_[doc.keyArt];
+        if (doc.keyArt && ids_.count(doc.keyArt)) out["key"] = ids_[doc.keyArt];
+        const Place layersAt(root, "layers");
         J layers = J::array();
-        for (size_t i = 0; i < doc.layers.size(); ++i)
-            layers.push_back(art(*doc.layers[i], member(member("", "layers"), i), true));
-        root["layers"] = layers;
-        return root;
+        for (size_t i = 0; i < doc.layers.size(); ++i) layers.push_back(art(*doc.layers[i], Place(layersAt, i), true));
+        out["layers"] = std::move(layers);
+        return out;
     }
 
 private:
@@ -93,20 +131,20 @@ private:
         }
     }
 
-    static double real(double x, const std::string& at) {
-        checkFinite(x, at);
+    static double real(double x, const Place& at) {
+        if (!std::isfinite(x)) within(at, [&] { checkFinite(x, ""); });
         return x;
     }
 
-    static std::string text(const std::string& s, const std::string& at) {
+    static const std::string& text(const std::string& s, const Place& at) {
         if (!validUtf8(s)) fail(at, "not valid UTF-8 text");
         return s;
     }
 
-    static J point(const Pt& p, const std::string& at) { return J::array({real(p.h, at), real(p.v, at)}); }
+    static J point(const Pt& p, const Place& at) { return J::array({real(p.h, at), real(p.v, at)}); }
 
-    static J color(const Color& c, const std::string& at) {
-        checkColor(c, at);
+    static J color(const Color& c, const Place& at) {
+        within(at, [&] { checkColor(c, ""); });
         int n = colorComponents(c.kind);
         for (int k = n; k < 4; ++k)
             if (!same(c.c[k], 0.0)) n = 4;  // keep what sits in the unused places too
@@ -115,24 +153,24 @@ private:
         J j = J::object();
         for (const auto& k : kColorKinds)
             if (k.kind == c.kind) j["kind"] = k.name;
-        j["values"] = values;
+        j["values"] = std::move(values);
         return j;
     }
 
-    static J styleJson(const PathStyle& s, const PathStyle& base, const std::string& at) {
-        checkStyle(s, at);
+    static J styleJson(const PathStyle& s, const PathStyle& base, const Place& at) {
+        within(at, [&] { checkStyle(s, ""); });
         J j = J::object();
         if (s.fill != base.fill) j["fill"] = s.fill;
-        if (!same(s.fillColor, base.fillColor)) j["fillColor"] = color(s.fillColor, member(at, "fillColor"));
+        if (!same(s.fillColor, base.fillColor)) j["fillColor"] = color(s.fillColor, Place(at, "fillColor"));
         if (s.stroke != base.stroke) j["stroke"] = s.stroke;
-        if (!same(s.strokeColor, base.strokeColor)) j["strokeColor"] = color(s.strokeColor, member(at, "strokeColor"));
+        if (!same(s.strokeColor, base.strokeColor)) j["strokeColor"] = color(s.strokeColor, Place(at, "strokeColor"));
         if (!same(s.strokeWidth, base.strokeWidth)) j["width"] = s.strokeWidth;
         if (s.lineCap != base.lineCap) j["cap"] = s.lineCap;
         return j;
     }
 
-    static J image(const Image& img, const std::string& at) {
-        checkImage(img, at);
+    static J image(const Image& img, const Place& at) {
+        within(at, [&] { checkImage(img, ""); });
         J j = J::object();
         j["width"] = img.width;
         j["height"] = img.height;
@@ -146,12 +184,12 @@ private:
     }
 
     // A vertex as the full form holds it; a node's (u, v) is its lines'.
-    static J vertex(const MeshVertex& x, const std::string& at) {
+    static J vertex(const MeshVertex& x, const Place& at) {
         J j = J::object();
-        j["p"] = point(x.p, member(at, "p"));
-        if (!x.node) j["uv"] = point(Pt{x.u, x.v}, member(at, "uv"));
-        if (!same(x.color, Color{})) j["color"] = color(x.color, member(at, "color"));
-        checkUnit(x.opacity, member(at, "opacity"));
+        j["p"] = point(x.p, Place(at, "p"));
+        if (!x.node) j["uv"] = point(Pt{x.u, x.v}, Place(at, "uv"));
+        if (!same(x.color, Color{})) j["color"] = color(x.color, Place(at, "color"));
+        if (!(x.opacity >= 0 && x.opacity <= 1)) within(Place(at, "opacity"), [&] { checkUnit(x.opacity, ""); });
         if (!same(x.opacity, 1.0)) j["opacity"] = x.opacity;
         if (x.selected) j["selected"] = true;
         if (!x.node && x.walkGroup == kWalkNodes) j["formerNode"] = true;
@@ -160,7 +198,7 @@ private:
 
     // The full form, always: every node, and every chain with its segments'
     // points and the vertices between them.
-    static J grid(const Mesh& m, const std::string& at) {
+    static J grid(const Mesh& m, const Place& at) {
         std::string why;
         if (!checkMeshInvariants(m, &why)) fail(at, "not a grid the host can hold: " + why);
         J g = J::object();
@@ -172,152 +210,205 @@ private:
             bool differs = false;
             for (size_t k = 0; k < pos.size(); ++k) differs = differs || !same(pos[k], even[k]);
             if (!differs) continue;
+            const Place listAt(at, name);
             J list = J::array();
-            for (size_t k = 0; k < pos.size(); ++k) list.push_back(real(pos[k], member(member(at, name), k)));
-            g[name] = list;
+            for (size_t k = 0; k < pos.size(); ++k) list.push_back(real(pos[k], Place(listAt, k)));
+            g[name] = std::move(list);
         }
+        const Place nodesAt(at, "nodes");
         J nodes = J::array();
         for (size_t k = 0; k < m.nodes.size(); ++k)
-            nodes.push_back(vertex(m.verts[size_t(m.nodes[k])], member(member(at, "nodes"), k)));
-        g["nodes"] = nodes;
+            nodes.push_back(vertex(m.verts[size_t(m.nodes[k])], Place(nodesAt, k)));
+        g["nodes"] = std::move(nodes);
         std::vector<SegmentId> segs;
         for (GridAxis along : {kAlongI, kAlongJ}) {
             const char* name = along == kAlongI ? "jLines" : "iLines";
             const int lines = along == kAlongI ? m.J + 1 : m.I + 1, chains = along == kAlongI ? m.I : m.J;
             const Dir up = dirOf(along, true), down = dirOf(along, false);
+            const Place linesAt(at, name);
             J lineList = J::array();
             for (int line = 0; line < lines; ++line) {
+                const Place lineAt(linesAt, size_t(line));
                 J chainList = J::array();
                 for (int k = 0; k < chains; ++k) {
-                    std::string cat = member(member(member(at, name), size_t(line)), size_t(k));
+                    const Place chainAt(lineAt, size_t(k)), segsAt(chainAt, "segments"),
+                        vertsAt(chainAt, "vertices");
                     chainSegments(m, along, line, k, segs);
                     J segList = J::array(), vertList = J::array();
                     for (size_t q = 0; q < segs.size(); ++q) {
                         const MeshSegment& seg = m.segs[size_t(segs[q])];
-                        std::string sat = member(member(cat, "segments"), q);
+                        const Place segAt(segsAt, q), pointsAt(segAt, "points");
                         J pts = J::array();
                         for (size_t n = 1; n + 1 < seg.pts.size(); ++n)
-                            pts.push_back(point(seg.pts[n], member(member(sat, "points"), n - 1)));
+                            pts.push_back(point(seg.pts[n], Place(pointsAt, n - 1)));
                         J sj = J::object();
-                        sj["points"] = pts;
+                        sj["points"] = std::move(pts);
                         const bool sa = m.verts[size_t(seg.a)].smooth[size_t(up)];
                         const bool sb = m.verts[size_t(seg.b)].smooth[size_t(down)];
                         if (sa || sb) sj["smooth"] = J::array({sa, sb});
-                        segList.push_back(sj);
-                        if (q + 1 < segs.size())
-                            vertList.push_back(vertex(m.verts[size_t(seg.b)], member(member(cat, "vertices"), q)));
+                        segList.push_back(std::move(sj));
+                        if (q + 1 < segs.size()) vertList.push_back(vertex(m.verts[size_t(seg.b)], Place(vertsAt, q)));
                     }
                     J c = J::object();
-                    c["segments"] = segList;
-                    if (!vertList.empty()) c["vertices"] = vertList;
-                    chainList.push_back(c);
+                    c["segments"] = std::move(segList);
+                    if (!vertList.empty()) c["vertices"] = std::move(vertList);
+                    chainList.push_back(std::move(c));
                 }
-                lineList.push_back(chainList);
+                lineList.push_back(std::move(chainList));
             }
-            g[name] = lineList;
+            g[name] = std::move(lineList);
         }
         return g;
     }
 
-    J art(const ArtObject& a, const std::string& at, bool layer) {
+    J art(const ArtObject& a, const Place& at, bool layer) {
         const char* type = typeName(a.type);
         if (!type) fail(at, "unknown art type " + std::to_string(a.type));
-        checkCommon(a, at, styleNames_);
+        within(at, [&] { checkCommon(a, "", styleNames_); });
         J j = J::object();
         if (!layer) j["type"] = type;
         auto id = ids_.find(&a);
         if (id != ids_.end()) j["id"] = id->second;
-        if (!a.name.empty()) j["name"] = text(a.name, member(at, "name"));
+        if (!a.name.empty()) j["name"] = text(a.name, Place(at, "name"));
         if (a.selected) j["selected"] = true;
         if (a.hidden) j["hidden"] = true;
         if (!a.pixelPerfect) j["pixelPerfect"] = false;
         if (!same(a.opacity, 1.0)) j["opacity"] = a.opacity;
         if (a.blendMode != 0) j["blendMode"] = a.blendMode;
-        if (!a.graphicStyle.empty()) j["graphicStyle"] = text(a.graphicStyle, member(at, "graphicStyle"));
-        J style = styleJson(a.style, defaultStyle(a.type), member(at, "style"));
-        if (!style.empty()) j["style"] = style;
+        if (!a.graphicStyle.empty()) j["graphicStyle"] = text(a.graphicStyle, Place(at, "graphicStyle"));
+        J style = styleJson(a.style, defaultStyle(a.type), Place(at, "style"));
+        if (!style.empty()) j["style"] = std::move(style);
 
         switch (a.type) {
         case kPathArt: {
             if (a.closed) j["closed"] = true;
             if (a.segments.empty()) break;
+            const Place segsAt(at, "segments");
             J segs = J::array();
             for (size_t i = 0; i < a.segments.size(); ++i) {
                 const PathSegment& s = a.segments[i];
-                std::string sat = member(member(at, "segments"), i);
+                const Place sat(segsAt, i);
                 J sj = J::object();
-                sj["p"] = point(s.p, member(sat, "p"));
-                if (!same(s.in, s.p)) sj["in"] = point(s.in, member(sat, "in"));
-                if (!same(s.out, s.p)) sj["out"] = point(s.out, member(sat, "out"));
+                sj["p"] = point(s.p, Place(sat, "p"));
+                if (!same(s.in, s.p)) sj["in"] = point(s.in, Place(sat, "in"));
+                if (!same(s.out, s.p)) sj["out"] = point(s.out, Place(sat, "out"));
                 if (s.corner) sj["corner"] = true;
                 if (s.selected) sj["selected"] = true;
-                segs.push_back(sj);
+                segs.push_back(std::move(sj));
             }
-            j["segments"] = segs;
+            j["segments"] = std::move(segs);
             break;
         }
         case kPlacedArt:
             if (a.placedKind != kPlacedImage) j["kind"] = a.placedKind;
             [[fallthrough]];
         case kRasterArt:
-            if (!emptyImage(a.image)) j["image"] = image(a.image, member(at, "image"));
+            if (!emptyImage(a.image)) j["image"] = image(a.image, Place(at, "image"));
             break;
         case kMeshArt:
-            if (a.mesh && hasGrid(*a.mesh)) j["grid"] = grid(*a.mesh, member(at, "grid"));
+            if (a.mesh && hasGrid(*a.mesh)) j["grid"] = grid(*a.mesh, Place(at, "grid"));
             break;
         default: break;
         }
         if (!a.children.empty()) {
+            const Place childrenAt(at, "children");
             J children = J::array();
             for (size_t i = 0; i < a.children.size(); ++i)
-                children.push_back(art(*a.children[i], member(member(at, "children"), i), false));
-            j["children"] = children;
+                children.push_back(art(*a.children[i], Place(childrenAt, i), false));
+            j["children"] = std::move(children);
         }
         return j;
     }
 };
 
 // ---- file text -----------------------------------------------------------------
-std::string compact(const ojson& v) {
-    if (v.is_object()) {
-        std::string s = "{";
-        for (auto it = v.begin(); it != v.end(); ++it)
-            s += (it == v.begin() ? "" : ", ") + ojson(it.key()).dump() + ": " + compact(it.value());
-        return s + "}";
-    }
-    if (v.is_array()) {
-        std::string s = "[";
-        for (size_t k = 0; k < v.size(); ++k) s += (k ? ", " : "") + compact(v[k]);
-        return s + "]";
-    }
-    return v.dump();
-}
+// The text in one pass over the tree: each object or array is tried on one
+// line, and the try stops as soon as the line is too long, so no subtree is
+// serialised more than once at full length. Scalars and keys are written by
+// the JSON library's own serialiser, as dump() writes them.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out)
+        : out_(out), scalars_(nlohmann::detail::output_adapter<char, std::string>(out), ' ') {}
 
-// Objects and arrays on one line while they fit in 100 columns, else one
-// member per line.
-void pretty(const ojson& v, size_t indent, size_t lead, std::string& out) {
-    std::string flat = compact(v);
-    if (!v.is_structured() || v.empty() || indent + lead + flat.size() <= 100) {
-        out += flat;
-        return;
-    }
-    std::string pad(indent + 2, ' ');
-    bool object = v.is_object();
-    out += object ? "{\n" : "[\n";
-    size_t k = 0;
-    for (auto it = v.begin(); it != v.end(); ++it, ++k) {
-        out += pad;
-        size_t keyLead = 0;
-        if (object) {
-            std::string key = ojson(it.key()).dump() + ": ";
-            out += key;
-            keyLead = key.size();
+    // Objects and arrays on one line while they fit in 100 columns, else one
+    // member per line.
+    void pretty(const ojson& v, size_t indent, size_t lead) {
+        const size_t start = out_.size();
+        if (!v.is_structured() || v.empty()) {
+            flat(v, start, SIZE_MAX);
+            return;
         }
-        pretty(it.value(), indent + 2, keyLead, out);
-        out += k + 1 < v.size() ? ",\n" : "\n";
+        if (indent + lead <= kWidth && flat(v, start, kWidth - indent - lead)) return;
+        const std::string pad(indent + 2, ' ');
+        const bool object = v.is_object();
+        out_ += object ? "{\n" : "[\n";
+        size_t k = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++k) {
+            out_ += pad;
+            size_t keyLead = 0;
+            if (object) {
+                const size_t keyStart = out_.size();
+                key(it.key());
+                out_ += ": ";
+                keyLead = out_.size() - keyStart;
+            }
+            pretty(it.value(), indent + 2, keyLead);
+            out_ += k + 1 < v.size() ? ",\n" : "\n";
+        }
+        out_.append(indent, ' ');
+        out_ += object ? "}" : "]";
     }
-    out += std::string(indent, ' ') + (object ? "}" : "]");
-}
+
+private:
+    static constexpr size_t kWidth = 100;
+    std::string& out_;
+    nlohmann::detail::serializer<ojson> scalars_;
+
+    // Appends v on one line; false, with the text cut back to `start`, as
+    // soon as the line passes `limit` characters from `start`.
+    bool flat(const ojson& v, size_t start, size_t limit) {
+        if (out_.size() - start > limit) return cutBack(start);
+        if (v.is_object()) {
+            out_ += "{";
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (it != v.begin()) out_ += ", ";
+                key(it.key());
+                out_ += ": ";
+                if (!flat(it.value(), start, limit)) return false;
+            }
+            out_ += "}";
+        } else if (v.is_array()) {
+            out_ += "[";
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (it != v.begin()) out_ += ", ";
+                if (!flat(*it, start, limit)) return false;
+            }
+            out_ += "]";
+        } else {
+            scalars_.dump(v, false, false, 0);
+        }
+        return out_.size() - start <= limit || cutBack(start);
+    }
+
+    bool cutBack(size_t start) {
+        out_.resize(start);
+        return false;
+    }
+
+    // Member names are plain words; anything else is escaped as dump() does.
+    void key(const std::string& k) {
+        bool plain = true;
+        for (unsigned char ch : k) plain = plain && ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\';
+        if (plain) {
+            out_ += '"';
+            out_ += k;
+            out_ += '"';
+        } else {
+            scalars_.dump(ojson(k), false, false, 0);
+        }
+    }
+};
 
 }  // namespace
 
@@ -377,8 +468,9 @@ std::string saveDocumentText() {
         throw std::runtime_error(f.what());
     }
     std::string out;
-    pretty(j, 0, 0, out);
-    return out + "\n";
+    TextWriter(out).pretty(j, 0, 0);
+    out += "\n";
+    return out;
 }
 
 bool writeDocumentFile(const std::string& path, std::string* error) {
