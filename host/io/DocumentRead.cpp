@@ -437,17 +437,18 @@ GridDesc readShortGrid(const Obj& o) {
         }
     if (auto nodes = o.get("nodes")) {
         if (!nodes->is_array()) fail(o.at("nodes"), "expected an array of node changes");
-        std::map<std::pair<int, int>, std::string> seen;
+        std::vector<size_t> changedAt(g.nodes.size(), SIZE_MAX);  // node -> its change's index
         for (size_t k = 0; k < nodes->size(); ++k) {
             std::string nat = member(o.at("nodes"), k);
             Obj no((*nodes)[k], nat, {"node", "p", "color", "opacity", "selected"}, "a node change");
             int i, j;
             readNodeIndex(no.need("node"), no.at("node"), g.I, g.J, i, j);
-            auto first = seen.emplace(std::make_pair(i, j), nat);
-            if (!first.second)
+            const size_t node = size_t(j) * size_t(g.I + 1) + size_t(i);
+            if (changedAt[node] != SIZE_MAX)
                 fail(no.at("node"), "node [" + std::to_string(i) + ", " + std::to_string(j) + "] is already changed at " +
-                                        first.first->second);
-            VertexDesc& d = g.nodes[size_t(j) * size_t(g.I + 1) + size_t(i)];
+                                        member(o.at("nodes"), changedAt[node]));
+            changedAt[node] = k;
+            VertexDesc& d = g.nodes[node];
             if (auto c = no.get("p")) d.p = readPoint(*c, no.at("p"));
             if (auto c = no.get("color")) d.color = readColor(*c, no.at("color"));
             if (auto c = no.get("opacity")) {
@@ -464,10 +465,18 @@ GridDesc readShortGrid(const Obj& o) {
         std::vector<std::string> vertexAt;
         std::vector<int> knots;
     };
-    std::map<std::tuple<int, int, int>, ChainChange> changes;  // (axis, line, k)
+    // Chains numbered along I first (line j, chain i), then along J (line i,
+    // chain j); each to the index of its change in the file and in `changes`.
+    const size_t alongICount = size_t(g.J + 1) * size_t(g.I);
+    auto chainNumber = [&](GridAxis along, int line, int k) {
+        return along == kAlongI ? size_t(line) * size_t(g.I) + size_t(k)
+                                : alongICount + size_t(line) * size_t(g.J) + size_t(k);
+    };
+    std::vector<size_t> changeOf(alongICount + size_t(g.I + 1) * size_t(g.J), SIZE_MAX);
+    std::vector<size_t> changeAt;  // index in the file of each change
+    std::vector<ChainChange> changes;
     if (auto chains = o.get("chains")) {
         if (!chains->is_array()) fail(o.at("chains"), "expected an array of chain changes");
-        std::map<std::tuple<int, int, int>, std::string> seen;
         for (size_t n = 0; n < chains->size(); ++n) {
             std::string cat = member(o.at("chains"), n);
             Obj co((*chains)[n], cat, {"from", "to", "vertices", "knots"}, "a chain change");
@@ -483,10 +492,12 @@ GridDesc readShortGrid(const Obj& o) {
                 fail(co.at("to"), "expected the next node along I or J from [" + std::to_string(i0) + ", " +
                                       std::to_string(j0) + "]: [" + std::to_string(i0 + 1) + ", " + std::to_string(j0) +
                                       "] or [" + std::to_string(i0) + ", " + std::to_string(j0 + 1) + "]");
-            auto key = along == kAlongI ? std::make_tuple(int(along), j0, i0) : std::make_tuple(int(along), i0, j0);
-            auto first = seen.emplace(key, cat);
-            if (!first.second) fail(cat, "this chain is already changed at " + first.first->second);
-            ChainChange& ch = changes[key];
+            const size_t number = along == kAlongI ? chainNumber(along, j0, i0) : chainNumber(along, i0, j0);
+            if (changeOf[number] != SIZE_MAX)
+                fail(cat, "this chain is already changed at " + member(o.at("chains"), changeAt[changeOf[number]]));
+            changeOf[number] = changes.size();
+            changeAt.push_back(n);
+            ChainChange& ch = changes.emplace_back();
             if (auto vs = co.get("vertices")) {
                 if (!vs->is_array()) fail(co.at("vertices"), "expected an array of vertices between the nodes");
                 for (size_t q = 0; q < vs->size(); ++q) {
@@ -520,10 +531,11 @@ GridDesc readShortGrid(const Obj& o) {
                 const VertexDesc& na = g.nodes[size_t(ja) * size_t(g.I + 1) + size_t(ia)];
                 const VertexDesc& nb = g.nodes[size_t(jb) * size_t(g.I + 1) + size_t(ib)];
                 ChainDesc c;
-                auto change = changes.find(std::make_tuple(int(along), line, k));
+                const size_t changeIndex = changeOf[chainNumber(along, line, k)];
+                const ChainChange* change = changeIndex != SIZE_MAX ? &changes[changeIndex] : nullptr;
                 std::vector<Pt> stops = {na.p};
-                if (change != changes.end()) {
-                    const ChainChange& ch = change->second;
+                if (change) {
+                    const ChainChange& ch = *change;
                     double last = pos[size_t(k)];
                     for (size_t q = 0; q < ch.at.size(); ++q) {
                         const double s = ch.at[q];
@@ -555,7 +567,7 @@ GridDesc readShortGrid(const Obj& o) {
                 // Each segment straight: its knots evenly spaced, every piece
                 // with handles at its thirds.
                 for (size_t s = 0; s + 1 < stops.size(); ++s) {
-                    const int knots = change != changes.end() ? change->second.knots[s] : 0;
+                    const int knots = change ? change->knots[s] : 0;
                     const Pt a = stops[s], b = stops[s + 1];
                     std::vector<Pt> anchors = {a};
                     for (int q = 1; q <= knots; ++q) {
