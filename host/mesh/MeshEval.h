@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "Mesh.h"
+#include "host/mesh/Mesh.h"
 
 namespace qxh {
 

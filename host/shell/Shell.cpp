@@ -1,7 +1,7 @@
 // The host's shell side, first half: the basic suite, host memory blocks,
 // host strings, the plug-in's library and its resources, and the messages.
 // The other shell suites (menus, notifiers, panels ...) are in ShellSuites.cpp.
-#include "Shell.h"
+#include "host/shell/Shell.h"
 
 #include <dlfcn.h>
 
@@ -13,11 +13,11 @@
 #include <map>
 #include <memory>
 
-#include "../sdk/QxResources.h"
-#include "../sdk/ShellSuites.h"
-#include "../win/QxWindowsHost.h"
-#include "Modules.h"
-#include "ShellInternal.h"
+#include "sdk/QxResources.h"
+#include "sdk/ShellSuites.h"
+#include "win/QxWindowsHost.h"
+#include "host/Modules.h"
+#include "host/shell/ShellInternal.h"
 
 namespace qxh {
 

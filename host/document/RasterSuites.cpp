@@ -2,7 +2,7 @@
 // Placed (kind, conversion of an embedded image into a raster).
 #include <cstdint>
 
-#include "DocInternal.h"
+#include "host/document/DocInternal.h"
 
 namespace qxh {
 

@@ -2,9 +2,9 @@
 // the session hooks, and the checks and conversions every suite function uses.
 #pragma once
 
-#include "../sdk/DocSuites.h"
-#include "Document.h"
-#include "HostCore.h"
+#include "sdk/DocSuites.h"
+#include "host/document/Document.h"
+#include "host/HostCore.h"
 
 namespace qxh {
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Document.h"
+#include "host/document/Document.h"
 
 namespace qxh {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "DocInternal.h"
-#include "Modules.h"
-#include "Shell.h"
+#include "host/document/DocInternal.h"
+#include "host/Modules.h"
+#include "host/shell/Shell.h"
 
 namespace qxh {
 

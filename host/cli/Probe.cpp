@@ -1,4 +1,4 @@
-#include "Probe.h"
+#include "host/cli/Probe.h"
 
 #include <dlfcn.h>
 #include <elf.h>

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../sdk/AIWrappers.h"
-#include "../sdk/SPBasic.h"
-#include "../win/QxWindows.h"
-#include "../win/QxWindowsHost.h"
-#include "HostCore.h"
+#include "sdk/AIWrappers.h"
+#include "sdk/SPBasic.h"
+#include "win/QxWindows.h"
+#include "win/QxWindowsHost.h"
+#include "host/HostCore.h"
 
 namespace qxh {
 

@@ -9,7 +9,7 @@
 
 #include <cairo.h>
 
-#include "Document.h"
+#include "host/document/Document.h"
 
 namespace qxh {
 

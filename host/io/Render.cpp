@@ -1,4 +1,4 @@
-#include "Render.h"
+#include "host/io/Render.h"
 
 #include <cairo-svg.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "DocumentIO.h"
-#include "MeshEval.h"
+#include "host/io/DocumentIO.h"
+#include "host/mesh/MeshEval.h"
 
 namespace qxh {
 

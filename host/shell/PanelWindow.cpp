@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "DocumentIO.h"
-#include "Shell.h"
-#include "ShellInternal.h"
+#include "host/io/DocumentIO.h"
+#include "host/shell/Shell.h"
+#include "host/shell/ShellInternal.h"
 
 namespace qxh {
 

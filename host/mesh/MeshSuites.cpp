@@ -10,9 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "DocInternal.h"
-#include "Mesh.h"
-#include "MeshEval.h"
+#include "host/document/DocInternal.h"
+#include "host/mesh/Mesh.h"
+#include "host/mesh/MeshEval.h"
 
 struct _AIMeshVertexIterator {
     ArtObject* art = nullptr;

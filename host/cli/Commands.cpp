@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "host/cli/Commands.h"
 
 #include <dlfcn.h>
 
@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Probe.h"
-#include "Shell.h"
+#include "host/cli/Probe.h"
+#include "host/shell/Shell.h"
 
 namespace qxh {
 

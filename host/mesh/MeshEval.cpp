@@ -1,11 +1,11 @@
 // Coons patches of the mesh's cells: points, colours, opacities, and the
 // search for the (u, v) of a point.
-#include "MeshEval.h"
+#include "host/mesh/MeshEval.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "HostCore.h"
+#include "host/HostCore.h"
 
 namespace qxh {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "DocInternal.h"
+#include "host/document/DocInternal.h"
 
 namespace qxh {
 

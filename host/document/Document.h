@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../sdk/AITypes.h"
+#include "sdk/AITypes.h"
 
 namespace qxh {
 
@@ -74,7 +74,7 @@ struct Image {
     }
 };
 
-struct Mesh;  // the mesh model (host/Mesh.h)
+struct Mesh;  // the mesh model (host/mesh/Mesh.h)
 // Deep copy and destruction of a mesh; defined with the mesh model.
 std::unique_ptr<Mesh> copyMesh(const Mesh& m);
 struct MeshDeleter {

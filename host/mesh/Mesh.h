@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "Document.h"
+#include "host/document/Document.h"
 
 namespace qxh {
 

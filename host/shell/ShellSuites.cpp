@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "../sdk/ShellSuites.h"
-#include "../win/QxWindowsHost.h"
-#include "Shell.h"
-#include "ShellInternal.h"
+#include "sdk/ShellSuites.h"
+#include "win/QxWindowsHost.h"
+#include "host/shell/Shell.h"
+#include "host/shell/ShellInternal.h"
 
 namespace qxh {
 

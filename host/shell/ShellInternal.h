@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "../win/QxWindows.h"
-#include "HostCore.h"
-#include "Shell.h"
+#include "win/QxWindows.h"
+#include "host/HostCore.h"
+#include "host/shell/Shell.h"
 
 namespace qxh {
 namespace shell_detail {

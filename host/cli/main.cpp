@@ -12,11 +12,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "Commands.h"
-#include "DocumentIO.h"
-#include "HostCore.h"
-#include "Render.h"
-#include "Shell.h"
+#include "host/cli/Commands.h"
+#include "host/io/DocumentIO.h"
+#include "host/HostCore.h"
+#include "host/io/Render.h"
+#include "host/shell/Shell.h"
 
 namespace fs = std::filesystem;
 

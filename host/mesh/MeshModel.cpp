@@ -1,13 +1,13 @@
 // The mesh model: making a grid, the walks, the edits, the invariant checker
 // and the document's hooks (copy, selection, bounds).
-#include "Mesh.h"
+#include "host/mesh/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <sstream>
 
-#include "MeshEval.h"
+#include "host/mesh/MeshEval.h"
 
 namespace qxh {
 

@@ -1,14 +1,14 @@
 // The document's art tree: making, placing, copying and disposing of art,
 // selection, and curve bounds.
-#include "Document.h"
+#include "host/document/Document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
 
-#include "DocInternal.h"
-#include "Mesh.h"
+#include "host/document/DocInternal.h"
+#include "host/mesh/Mesh.h"
 
 namespace qxh {
 
