@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--brightness", brightness, "interface brightness value (0 is the darkest)");
     app.add_flag("--grid", meshGrid, "draw each mesh's grid, vertices and selected handles over the pictures");
+    std::string callLog;
+    app.add_option("--log", callLog,
+                   "write the host's call log to this file: every suite call, its result and what it was about");
     app.add_option("--out", outDir,
                    "folder for the results: document.json, dump.txt, document.svg, document.png, panel.png "
                    "(when the plug-in made a panel), session.log");
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    qxh::setCallLog(!callLog.empty());
     qxh::startSession(*version);
     if (brightness != INT_MIN) qxh::setBrightness(brightness);
 
@@ -193,6 +197,15 @@ int main(int argc, char** argv) {
         std::cerr << line;
         log << line;
         status = 1;
+    }
+    if (!callLog.empty()) {
+        std::string text;
+        for (const auto& c : qxh::watch().calls)
+            text += c.fn + " " + std::to_string(c.result) + (c.detail.empty() ? "" : " " + c.detail) + "\n";
+        if (!qxh::writeFileAtomically(callLog, text, &error)) {
+            std::cerr << "error: " << error << "\n";
+            status = 1;
+        }
     }
 
     if (!outDir.empty()) {

@@ -166,6 +166,15 @@ TEST_F(CommandLine, SessionOnTheSampleWritesEveryResult) {
     EXPECT_EQ(runCommand("cmp " + dir + "/out/dump.txt " + dir + "/again/dump.txt && echo same"), "same\n");
 }
 
+TEST_F(CommandLine, CallLogIsWrittenWhenAsked) {
+    int status = -1;
+    std::string out = cli("--run 168 --log " + dir + "/calls.log", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string calls = runCommand("cat " + dir + "/calls.log");
+    EXPECT_NE(calls.find("Basic.AcquireSuite 0 AI Art Suite"), std::string::npos) << calls.substr(0, 400);
+    EXPECT_NE(calls.find("\nContext.PushAppContext 0\n"), std::string::npos) << calls.substr(0, 400);
+}
+
 TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
     struct Case {
         const char* args;
