@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "mesh/Suites.h"
 #include "shell/Shell.h"
 
