@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(qxh::watch().misuse.empty())
             << qxh::watch().misuse.front().fn << ": " << qxh::watch().misuse.front().what;
         qxt::resetRecording();
-        qxt::resetPluginState();
+        qxt::endPlugin();
     }
 
     static ASErr Started() { return sendNotify(g->notifierStarted, kAIApplicationStartedNotifier); }

@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(qxh::watch().misuse.empty())
             << qxh::watch().misuse.front().fn << ": " << qxh::watch().misuse.front().what;
         qxt::resetRecording();
-        qxt::resetPluginState();
+        qxt::endPlugin();
     }
 
     // Starts the plug-in, shows the panel from the menu and lets it paint.
@@ -256,7 +256,7 @@ TEST_F(PanelWindowTest, CheckBoxesToggleAtOnceAndRunNothing) {
     qxh::panelMouseDown(195, 10);
     EXPECT_EQ(At(kMarkX + 6, kMarkY), kWhite);
     EXPECT_EQ(At(kMarkX, kMarkY + 3), kWhite);
-    EXPECT_EQ(At(kBoxX, 10), RGB(128, 128, 128));  // the frame stays
+    EXPECT_EQ(At(kBoxX, kBoxY + 6), RGB(128, 128, 128));  // the frame stays
     qxh::panelMouseUp(195, 10);
     EXPECT_EQ(Commands(), 0);
     EXPECT_EQ(At(kMarkX + 6, kMarkY), kWhite);
