@@ -11,10 +11,10 @@
 
 #include "edit/ColorCapture.h"
 #include "edit/ColorMove.h"
-#include "host/Document.h"
+#include "host/document/Document.h"
 #include "host/HostCore.h"
-#include "host/Mesh.h"
-#include "host/Shell.h"
+#include "host/mesh/Mesh.h"
+#include "host/shell/Shell.h"
 #include "mesh/ColorOpacity.h"
 #include "mesh/Suites.h"
 #include "shell/Shell.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/DocumentIO.h"
-#include "host/MeshEval.h"
+#include "host/io/DocumentIO.h"
+#include "host/mesh/MeshEval.h"
 #include "mesh_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "ColorFixture.h"
 #include "edit/ColorCapture.h"
-#include "host/Document.h"
+#include "host/document/Document.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "ColorFixture.h"
 #include "edit/ColorMove.h"
-#include "host/Document.h"
+#include "host/document/Document.h"
 
 namespace {
 
