@@ -42,20 +42,10 @@ struct Extremes {
     }
 };
 
-// Reflects node's handle in (axis, sense) through p.
-void ReflectHandle(AIMeshVertexIterator node, const AIRealPoint& p, AIMeshAxis axis,
-                   AIMeshAxisSense sense) {
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(node, axis, sense);
-    if (k < 0) return;
-    AIRealPoint h{0, 0};
-    Check(sMeshVertexIterator->GetTangent(node, k, &h));
-    const AIRealPoint turned = ZF_ReflectPoint(p, h);
-    Check(sMeshVertexIterator->SetTangent(node, k, &turned));
-}
+}  // namespace
 
-// Turn180 on one mesh; a mesh whose selected nodes do not lie on one line,
-// or whose region cannot be had, is left alone.
-void Turn180Mesh(ArtObject* mesh) {
+// A mesh whose region cannot be had is left alone.
+void Turn180OnMesh(ArtObject* mesh) {
     CSelectionHold selection;
     selection.Get(mesh);
     ai::int32 cellsI = 0, cellsJ = 0;
@@ -75,12 +65,10 @@ void Turn180Mesh(ArtObject* mesh) {
         if (!sMeshSelection->ContainsVertex(selection.s, node.v)) continue;
         AIRealPoint p{0, 0};
         Check(sMeshVertexIterator->GetPoint(node.v, &p));
-        if (line != lineLast) ReflectHandle(node.v, p, cross, kAIMeshAxisIncreasing);
-        if (line != 0) ReflectHandle(node.v, p, cross, kAIMeshAxisDecreasing);
+        if (line != lineLast) ZF_ReflectHandle(node.v, p, cross, kAIMeshAxisIncreasing);
+        if (line != 0) ZF_ReflectHandle(node.v, p, cross, kAIMeshAxisDecreasing);
     }
 }
-
-}  // namespace
 
 int _NodesAlign(ArtObject* mesh, long coord, double value) {
     CSelectionHold selection;
@@ -135,7 +123,7 @@ int NodesAlign(long coord, long mode) {
 }
 
 int Turn180() {
-    ForEachSelectedMesh([](ArtObject* mesh) { Turn180Mesh(mesh); });
+    ForEachSelectedMesh([](ArtObject* mesh) { Turn180OnMesh(mesh); });
     return 0;
 }
 
@@ -155,8 +143,8 @@ int _Nodes180(ArtObject* mesh, long doI, long doJ) {
                 AIRealPoint p{0, 0};
                 Check(sMeshVertexIterator->GetPoint(node.v, &p));
                 for (AIMeshAxisSense sense : {kAIMeshAxisIncreasing, kAIMeshAxisDecreasing}) {
-                    if (turnI) ReflectHandle(node.v, p, kAIMeshIAxis, sense);
-                    if (turnJ) ReflectHandle(node.v, p, kAIMeshJAxis, sense);
+                    if (turnI) ZF_ReflectHandle(node.v, p, kAIMeshIAxis, sense);
+                    if (turnJ) ZF_ReflectHandle(node.v, p, kAIMeshJAxis, sense);
                 }
             }
         }

@@ -169,39 +169,41 @@ int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
     });
 }
 
-int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
+void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
-    return Guarded([&] {
-        CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
-        ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
-            SNodeHandles n;
-            ZF_ReadNodeHandles(vertex, n);
-            const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
-            for (ai::int32 k = 0; k < count; ++k) {
-                CSegmentHold segment;
-                segment.FromVertex(vertex, k);
-                CVertexHold far;
-                Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
-                if (rule.Skip(selection.s, n, k, far.v)) continue;
-                AIRealPoint c{0, 0}, q{0, 0};
-                Check(sMeshSegmentIterator->GetStartControl(segment.s, &c));
-                Check(sMeshVertexIterator->GetPoint(far.v, &q));
-                // A handle within 0.5 of its vertex has no direction worth
-                // keeping: it is pointed at the neighbour.
-                const AIReal angle = sMath->AIRealPointClose(&n.p, &c, AIReal(0.5))
-                                         ? sMath->AIRealPointAngle(&n.p, &q)
-                                         : sMath->AIRealPointAngle(&n.p, &c);
-                const AIReal length = sMath->AIRealPointLength(&n.p, &q) / AIReal(3.0);
-                const AIRealPoint handle = ZF_PointAtAngle(n.p, length, angle);
-                Check(sMeshSegmentIterator->SetStartControl(segment.s, &n.p, &handle));
-            }
-            if (rule.on)
-                ZF_MeshVertex_CheckSmooth(vertex, alongI, alongJ);
-            else
-                ZF_MeshVertex_CheckSmooth(vertex, 1, 1);
-        });
+    CSelectionHold selection;
+    if (!TakeSelection(mesh, selection)) return;
+    ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+        SNodeHandles n;
+        ZF_ReadNodeHandles(vertex, n);
+        const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
+        for (ai::int32 k = 0; k < count; ++k) {
+            CSegmentHold segment;
+            segment.FromVertex(vertex, k);
+            CVertexHold far;
+            Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
+            if (rule.Skip(selection.s, n, k, far.v)) continue;
+            AIRealPoint c{0, 0}, q{0, 0};
+            Check(sMeshSegmentIterator->GetStartControl(segment.s, &c));
+            Check(sMeshVertexIterator->GetPoint(far.v, &q));
+            // A handle within 0.5 of its vertex has no direction worth
+            // keeping: it is pointed at the neighbour.
+            const AIReal angle = sMath->AIRealPointClose(&n.p, &c, AIReal(0.5))
+                                     ? sMath->AIRealPointAngle(&n.p, &q)
+                                     : sMath->AIRealPointAngle(&n.p, &c);
+            const AIReal length = sMath->AIRealPointLength(&n.p, &q) / AIReal(3.0);
+            const AIRealPoint handle = ZF_PointAtAngle(n.p, length, angle);
+            Check(sMeshSegmentIterator->SetStartControl(segment.s, &n.p, &handle));
+        }
+        if (rule.on)
+            ZF_MeshVertex_CheckSmooth(vertex, alongI, alongJ);
+        else
+            ZF_MeshVertex_CheckSmooth(vertex, 1, 1);
     });
+}
+
+int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
+    return Guarded([&] { Nodes13OnMesh(mesh, betweenSelected, alongI, alongJ); });
 }
 
 int _Nodes0(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
@@ -228,22 +230,23 @@ int _Nodes0(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
     });
 }
 
-int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI) {
-    return Guarded([&] {
-        CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
-        if (!turnJ && !turnI) return;
-        for (ai::int32 i = 0; i <= cellsI; ++i) {
-            for (ai::int32 j = 0; j <= cellsJ; ++j) {
-                CVertexHold node;
-                Check(sMesh->GetNode(mesh, i, j, &node.v));
-                if (sMeshSelection->ContainsVertex(selection.s, node.v))
-                    TurnNode(node.v, turnJ != 0, turnI != 0);
-            }
+void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI) {
+    CSelectionHold selection;
+    if (!TakeSelection(mesh, selection)) return;
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(mesh, cellsI, cellsJ);
+    if (!turnJ && !turnI) return;
+    for (ai::int32 i = 0; i <= cellsI; ++i) {
+        for (ai::int32 j = 0; j <= cellsJ; ++j) {
+            CVertexHold node;
+            Check(sMesh->GetNode(mesh, i, j, &node.v));
+            if (sMeshSelection->ContainsVertex(selection.s, node.v)) TurnNode(node.v, turnJ != 0, turnI != 0);
         }
-    });
+    }
+}
+
+int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI) {
+    return Guarded([&] { Angle90DegOnMesh(mesh, turnJ, turnI); });
 }
 
 int SmoothNodes(int alongI, int alongJ, int corners) {

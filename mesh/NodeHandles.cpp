@@ -98,3 +98,13 @@ AIRealPoint ZF_ReflectPoint(const AIRealPoint& p, const AIRealPoint& h) {
     sMath->AIRealPointAdd(&p, &offset, &out);
     return Written(out);
 }
+
+void ZF_ReflectHandle(AIMeshVertexIterator vertex, const AIRealPoint& p, AIMeshAxis axis,
+                      AIMeshAxisSense sense) {
+    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(vertex, axis, sense);
+    if (k < 0) return;
+    AIRealPoint h{0, 0};
+    Check(sMeshVertexIterator->GetTangent(vertex, k, &h));
+    const AIRealPoint turned = ZF_ReflectPoint(p, h);
+    Check(sMeshVertexIterator->SetTangent(vertex, k, &turned));
+}

@@ -44,3 +44,8 @@ AIRealPoint ZF_PointAtAngle(const AIRealPoint& p, AIReal length, AIReal angle);
 // h reflected through p: 2p - h, through the host's real math; thrown as
 // above.
 AIRealPoint ZF_ReflectPoint(const AIRealPoint& p, const AIRealPoint& h);
+
+// Reflects the vertex's handle in (axis, sense) through p, where it has a
+// segment that way; a failing host call is thrown.
+void ZF_ReflectHandle(AIMeshVertexIterator vertex, const AIRealPoint& p, AIMeshAxis axis,
+                      AIMeshAxisSense sense);
