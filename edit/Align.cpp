@@ -3,6 +3,7 @@
 #include "../mesh/MeshLine.h"
 #include "../mesh/MeshRegion.h"
 #include "../mesh/NodeHandles.h"
+#include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 
@@ -12,24 +13,6 @@ namespace qx {
 namespace align {
 
 namespace {
-
-// The mesh's selection, and whether it holds anything: an empty selection
-// (not whole) leaves the mesh out.
-bool TakeSelection(ArtObject* mesh, CSelectionHold& selection) {
-    selection.Get(mesh);
-    return sMeshSelection->IsFull(selection.s) || !sMeshSelection->IsEmpty(selection.s);
-}
-
-// `work` on every selected vertex, in the host's vertex order.
-template <class Work>
-void ForEachSelectedVertex(ArtObject* mesh, AIMeshSelection selection, Work work) {
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        if (sMeshSelection->ContainsVertex(selection, vertex.v)) work(vertex.v);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-}
 
 // The extremes of one coordinate over the selected points.
 struct Extremes {
@@ -72,8 +55,8 @@ void Turn180OnMesh(ArtObject* mesh) {
 
 int _NodesAlign(ArtObject* mesh, long coord, double value) {
     CSelectionHold selection;
-    if (!TakeSelection(mesh, selection)) return 0;
-    ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+    if (!ZF_TakePointSelection(mesh, selection)) return 0;
+    ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
         AIRealPoint old{0, 0};
         Check(sMeshVertexIterator->GetPoint(vertex, &old));
         AIRealPoint now = old;
@@ -101,9 +84,9 @@ int NodesAlign(long coord, long mode) {
         Extremes all;
         for (ai::int32 m = 0; m < meshes.Count(); ++m) {
             CSelectionHold selection;
-            if (!TakeSelection(meshes[m], selection)) continue;
+            if (!ZF_TakePointSelection(meshes[m], selection)) continue;
             Extremes own;
-            ForEachSelectedVertex(meshes[m], selection.s, [&](AIMeshVertexIterator vertex) {
+            ZF_ForEachSelectedVertex(meshes[m], selection.s, [&](AIMeshVertexIterator vertex) {
                 AIRealPoint at{0, 0};
                 Check(sMeshVertexIterator->GetPoint(vertex, &at));
                 own.Take(coord == 0 ? at.h : at.v);

@@ -3,6 +3,7 @@
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/NodeHandles.h"
+#include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 
@@ -12,26 +13,6 @@ namespace qx {
 namespace handles {
 
 namespace {
-
-// The mesh's selection, and whether the mesh has anything to work on: a
-// mesh whose selection is empty (and not whole) is left alone.
-bool TakeSelection(ArtObject* mesh, CSelectionHold& selection) {
-    selection.Get(mesh);
-    const bool whole = sMeshSelection->IsFull(selection.s) != 0;
-    const bool empty = sMeshSelection->IsEmpty(selection.s) != 0;
-    return whole || !empty;
-}
-
-// `work` on every selected vertex of the mesh, in the host's vertex order.
-template <class Work>
-void ForEachSelectedVertex(ArtObject* mesh, AIMeshSelection selection, Work work) {
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        if (sMeshSelection->ContainsVertex(selection, vertex.v)) work(vertex.v);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-}
 
 // Which of a vertex's segments the "between selected" modes leave alone:
 // those whose far vertex is not selected and, with one axis only, those of
@@ -50,6 +31,28 @@ struct BetweenSelected {
         return false;
     }
 };
+
+// `set` (handles, vertex, k, segment k, its far vertex) on every segment of
+// every selected vertex that the rule leaves to the operation, then `after`
+// on the vertex.
+template <class Set, class After>
+void ForEachHandleToSet(ArtObject* mesh, const BetweenSelected& rule, Set set, After after) {
+    CSelectionHold selection;
+    if (!ZF_TakePointSelection(mesh, selection)) return;
+    ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+        SNodeHandles n;
+        ZF_ReadNodeHandles(vertex, n);
+        const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
+        for (ai::int32 k = 0; k < count; ++k) {
+            CSegmentHold segment;
+            segment.FromVertex(vertex, k);
+            CVertexHold far;
+            Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
+            if (!rule.Skip(selection.s, n, k, far.v)) set(n, vertex, k, segment.s, far.v);
+        }
+        after(vertex);
+    });
+}
 
 // Makes the pair (plus, minus) of a vertex opposite and marks it smooth.
 void SmoothPair(AIMeshVertexIterator vertex, SNodeHandles& n, int plus, int minus) {
@@ -151,11 +154,11 @@ void MakeHandlesOpposite(const _t_AIRealPoint& p, _t_AIRealPoint& h1, _t_AIRealP
 int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
     return Guarded([&] {
         CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
+        if (!ZF_TakePointSelection(mesh, selection)) return;
         ai::int32 cellsI = 0, cellsJ = 0;
         ReadMeshSize(mesh, cellsI, cellsJ);
         if (alongI || alongJ) {
-            ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+            ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
                 SNodeHandles n;
                 ZF_ReadNodeHandles(vertex, n);
                 if (alongI) SmoothPair(vertex, n, kIPlus, kIMinus);
@@ -171,21 +174,13 @@ int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
 
 void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
-    CSelectionHold selection;
-    if (!TakeSelection(mesh, selection)) return;
-    ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
-        SNodeHandles n;
-        ZF_ReadNodeHandles(vertex, n);
-        const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
-        for (ai::int32 k = 0; k < count; ++k) {
-            CSegmentHold segment;
-            segment.FromVertex(vertex, k);
-            CVertexHold far;
-            Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
-            if (rule.Skip(selection.s, n, k, far.v)) continue;
+    ForEachHandleToSet(
+        mesh, rule,
+        [](const SNodeHandles& n, AIMeshVertexIterator, ai::int32, AIMeshSegmentIterator segment,
+           AIMeshVertexIterator far) {
             AIRealPoint c{0, 0}, q{0, 0};
-            Check(sMeshSegmentIterator->GetStartControl(segment.s, &c));
-            Check(sMeshVertexIterator->GetPoint(far.v, &q));
+            Check(sMeshSegmentIterator->GetStartControl(segment, &c));
+            Check(sMeshVertexIterator->GetPoint(far, &q));
             // A handle within 0.5 of its vertex has no direction worth
             // keeping: it is pointed at the neighbour.
             const AIReal angle = sMath->AIRealPointClose(&n.p, &c, AIReal(0.5))
@@ -193,13 +188,14 @@ void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ)
                                      : sMath->AIRealPointAngle(&n.p, &c);
             const AIReal length = sMath->AIRealPointLength(&n.p, &q) / AIReal(3.0);
             const AIRealPoint handle = ZF_PointAtAngle(n.p, length, angle);
-            Check(sMeshSegmentIterator->SetStartControl(segment.s, &n.p, &handle));
-        }
-        if (rule.on)
-            ZF_MeshVertex_CheckSmooth(vertex, alongI, alongJ);
-        else
-            ZF_MeshVertex_CheckSmooth(vertex, 1, 1);
-    });
+            Check(sMeshSegmentIterator->SetStartControl(segment, &n.p, &handle));
+        },
+        [&](AIMeshVertexIterator vertex) {
+            if (rule.on)
+                ZF_MeshVertex_CheckSmooth(vertex, alongI, alongJ);
+            else
+                ZF_MeshVertex_CheckSmooth(vertex, 1, 1);
+        });
 }
 
 int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
@@ -209,30 +205,20 @@ int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
 int _Nodes0(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
     return Guarded([&] {
-        CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
-        ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
-            SNodeHandles n;
-            ZF_ReadNodeHandles(vertex, n);
-            const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
-            for (ai::int32 k = 0; k < count; ++k) {
-                CSegmentHold segment;
-                segment.FromVertex(vertex, k);
-                if (rule.on) {
-                    CVertexHold far;
-                    Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
-                    if (rule.Skip(selection.s, n, k, far.v)) continue;
-                }
-                Check(sMeshSegmentIterator->SetStartControl(segment.s, &n.p, &n.p));
+        ForEachHandleToSet(
+            mesh, rule,
+            [](const SNodeHandles& n, AIMeshVertexIterator vertex, ai::int32 k, AIMeshSegmentIterator segment,
+               AIMeshVertexIterator) {
+                Check(sMeshSegmentIterator->SetStartControl(segment, &n.p, &n.p));
                 sMeshVertexIterator->SetSmooth(vertex, k, 0);
-            }
-        });
+            },
+            [](AIMeshVertexIterator) {});
     });
 }
 
 void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI) {
     CSelectionHold selection;
-    if (!TakeSelection(mesh, selection)) return;
+    if (!ZF_TakePointSelection(mesh, selection)) return;
     ai::int32 cellsI = 0, cellsJ = 0;
     ReadMeshSize(mesh, cellsI, cellsJ);
     if (!turnJ && !turnI) return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../mesh/MeshLine.h"
+#include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 
@@ -31,29 +32,6 @@ bool EndIsNode(AIMeshSegmentIterator segment) {
     CVertexHold end;
     Check(sMeshSegmentIterator->GetEnd(segment, &end.v));
     return sMeshVertexIterator->IsNode(end.v) != 0;
-}
-
-// The selection state of every vertex in the host's vertex order.
-std::vector<char> VertexSelection(ArtObject* mesh, AIMeshSelection selection) {
-    std::vector<char> selected;
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        selected.push_back(sMeshSelection->ContainsVertex(selection, vertex.v) ? 1 : 0);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-    return selected;
-}
-
-// Selects again the vertices recorded as selected; knot deletion keeps the
-// vertices and their order.
-void SelectAgain(ArtObject* mesh, AIMeshSelection selection, const std::vector<char>& selected) {
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    for (size_t k = 0; k < selected.size() && !sMeshVertexIterator->AtEnd(vertex.v); ++k) {
-        if (selected[k]) Check(sMeshSelection->SelectVertex(selection, vertex.v, true));
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
 }
 
 // ---- pieces: the run of segments from one node to the next along a line ----
@@ -430,7 +408,7 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
         const bool whole = sMeshSelection->IsFull(selection.s) != 0;
         std::vector<char> vertexSelected, qualifies;
         if (!whole) {
-            vertexSelected = VertexSelection(mesh, selection.s);
+            vertexSelected = ZF_VertexSelection(mesh, selection.s);
             CSegmentHold segment;
             Check(sMesh->GetStartSegment(mesh, &segment.s));
             while (!sMeshSegmentIterator->AtEnd(segment.s)) {
@@ -459,7 +437,7 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
         if (whole)
             Check(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected));
         else
-            SelectAgain(mesh, selection.s, vertexSelected);
+            ZF_SelectAgain(mesh, selection.s, vertexSelected);
     } catch (...) {
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/NodeHandles.h"
+#include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Selection.h"
 #include "../mesh/Suites.h"
@@ -303,15 +304,10 @@ private:
                 Check(sArt->SetArtUserAttr(copy, kArtSelected, kArtSelected));
                 return;
             }
+            // The copy has the mesh's vertex walk.
             CSelectionHold selection;
             selection.Get(copy);
-            CVertexHold vertex;
-            Check(sMesh->GetStartVertex(copy, &vertex.v));
-            for (char s : fSelected) {
-                if (sMeshVertexIterator->AtEnd(vertex.v)) break;
-                if (s) Check(sMeshSelection->SelectVertex(selection.s, vertex.v, true));
-                Check(sMeshVertexIterator->Next(vertex.v));
-            }
+            ZF_SelectAgain(copy, selection.s, fSelected);
         } catch (...) {
         }
     }
@@ -345,17 +341,6 @@ NodeBox SelectedNodeBox(ArtObject* mesh, AIMeshSelection selection, ai::int32 ce
         }
     }
     return box;
-}
-
-std::vector<char> SelectedVertices(ArtObject* mesh, AIMeshSelection selection) {
-    std::vector<char> selected;
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        selected.push_back(sMeshSelection->ContainsVertex(selection, vertex.v) ? 1 : 0);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-    return selected;
 }
 
 AIRealPoint NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j) {
@@ -479,7 +464,7 @@ int NodesSpreadAlongPath(long reverse, long withHandles, int changeSide) {
             whole = sMeshSelection->IsFull(selection.s) != 0;
             box = SelectedNodeBox(mesh, selection.s, cellsI, cellsJ);
             if (box.nodes == 0) return 1;
-            if (!whole) selected = SelectedVertices(mesh, selection.s);
+            if (!whole) selected = ZF_VertexSelection(mesh, selection.s);
         }
         ai::int16 n = 0;
         Check(sPath->GetPathSegmentCount(path, &n));
