@@ -307,7 +307,7 @@ private:
             // The copy has the mesh's vertex walk.
             CSelectionHold selection;
             selection.Get(copy);
-            ZF_SelectAgain(copy, selection.s, fSelected);
+            ZF_WriteVertexSelection(copy, selection.s, fSelected, true);
         } catch (...) {
         }
     }
@@ -464,7 +464,7 @@ int NodesSpreadAlongPath(long reverse, long withHandles, int changeSide) {
             whole = sMeshSelection->IsFull(selection.s) != 0;
             box = SelectedNodeBox(mesh, selection.s, cellsI, cellsJ);
             if (box.nodes == 0) return 1;
-            if (!whole) selected = ZF_VertexSelection(mesh, selection.s);
+            if (!whole) selected = ZF_ReadVertexSelection(mesh, selection.s);
         }
         ai::int16 n = 0;
         Check(sPath->GetPathSegmentCount(path, &n));

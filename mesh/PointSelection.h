@@ -1,9 +1,7 @@
-// The selected points of one mesh: whether there are any, a walk over them,
-// and their states recorded in the host's vertex order and selected again.
+// The selected points of one mesh: whether there are any, and a walk over
+// them.
 // Uses the operations' suites (qx::s), so it runs inside a command.
 #pragma once
-
-#include <vector>
 
 #include "MeshLine.h"
 
@@ -23,10 +21,3 @@ void ZF_ForEachSelectedVertex(ArtObject* mesh, AIMeshSelection selection, Work w
         qx::s::Check(qx::s::sMeshVertexIterator->Next(vertex.v));
     }
 }
-
-// The selection state of every vertex in the host's vertex order.
-std::vector<char> ZF_VertexSelection(ArtObject* mesh, AIMeshSelection selection);
-
-// Selects again the vertices recorded as selected, in the same order (the
-// record of this mesh, or of a mesh with the same vertex walk).
-void ZF_SelectAgain(ArtObject* mesh, AIMeshSelection selection, const std::vector<char>& selected);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "HandlesFixture.h"
-#include "host/DocumentIO.h"
+#include "host/io/DocumentIO.h"
 
 namespace qxt {
 

@@ -7,7 +7,7 @@
 
 #include "HandlesFixture.h"
 #include "edit/Align.h"
-#include "host/DocumentIO.h"
+#include "host/io/DocumentIO.h"
 
 namespace {
 

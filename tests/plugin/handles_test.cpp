@@ -9,7 +9,7 @@
 
 #include "HandlesFixture.h"
 #include "edit/Handles.h"
-#include "host/DocumentIO.h"
+#include "host/io/DocumentIO.h"
 
 namespace {
 
