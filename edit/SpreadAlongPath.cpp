@@ -343,14 +343,6 @@ NodeBox SelectedNodeBox(ArtObject* mesh, AIMeshSelection selection, ai::int32 ce
     return box;
 }
 
-AIRealPoint NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j) {
-    CVertexHold node;
-    Check(sMesh->GetNode(mesh, i, j, &node.v));
-    AIRealPoint at{0, 0};
-    Check(sMeshVertexIterator->GetPoint(node.v, &at));
-    return at;
-}
-
 AIReal Distance(const AIRealPoint& a, const AIRealPoint& b) { return sMath->AIRealPointLength(&a, &b); }
 
 // A block of selected nodes collapses to the side that runs from the corner
@@ -359,7 +351,7 @@ bool CollapseBlock(ArtObject* mesh, NodeBox& box, const AIRealPoint& a, const AI
     if (!(box.i1 > box.i0 && box.j1 > box.j0)) return false;
     const ai::int32 at[4][2] = {{box.i0, box.j0}, {box.i1, box.j0}, {box.i1, box.j1}, {box.i0, box.j1}};
     AIRealPoint corner[4];
-    for (int c = 0; c < 4; ++c) corner[c] = NodePosition(mesh, at[c][0], at[c][1]);
+    for (int c = 0; c < 4; ++c) corner[c] = ZF_NodePosition(mesh, at[c][0], at[c][1]);
     int c = 0, end = 0;
     AIReal best = Distance(corner[0], a);
     for (int k = 1; k < 8; ++k) {
@@ -477,8 +469,8 @@ int NodesSpreadAlongPath(long reverse, long withHandles, int changeSide) {
 
         const bool alongI = box.j0 == box.j1;
         const ai::int32 lo = alongI ? box.i0 : box.j0, hi = alongI ? box.i1 : box.j1;
-        const AIRealPoint p0 = alongI ? NodePosition(mesh, lo, box.j0) : NodePosition(mesh, box.i0, lo);
-        const AIRealPoint p1 = alongI ? NodePosition(mesh, hi, box.j0) : NodePosition(mesh, box.i0, hi);
+        const AIRealPoint p0 = alongI ? ZF_NodePosition(mesh, lo, box.j0) : ZF_NodePosition(mesh, box.i0, lo);
+        const AIRealPoint p1 = alongI ? ZF_NodePosition(mesh, hi, box.j0) : ZF_NodePosition(mesh, box.i0, hi);
         const int dir = Distance(p0, first.p) + Distance(p1, last.p) <= Distance(p0, last.p) + Distance(p1, first.p)
                             ? 1
                             : -1;

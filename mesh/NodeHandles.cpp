@@ -31,6 +31,14 @@ AIRealPoint FarVertex(AIMeshVertexIterator vertex, ai::int32 k) {
 
 }  // namespace
 
+AIRealPoint ZF_NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j) {
+    CVertexHold node;
+    Check(sMesh->GetNode(mesh, i, j, &node.v));
+    AIRealPoint at{0, 0};
+    Check(sMeshVertexIterator->GetPoint(node.v, &at));
+    return at;
+}
+
 void ZF_ReadNodeHandles(AIMeshVertexIterator vertex, SNodeHandles& out) {
     SNodeHandles n;
     Check(sMeshVertexIterator->GetPoint(vertex, &n.p));

@@ -16,6 +16,9 @@ struct SNodeHandles {
     AIRealPoint h[4] = {};
 };
 
+// The position of node (i, j); a failed read is thrown.
+AIRealPoint ZF_NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j);
+
 // Reads the position, the four indices and every existing handle; a failed
 // read is thrown as the host's code.
 void ZF_ReadNodeHandles(AIMeshVertexIterator vertex, SNodeHandles& out);
