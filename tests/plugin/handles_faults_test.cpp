@@ -117,4 +117,45 @@ TEST_F(HandlesFaultTest, SpreadingCompletesOrLeavesMeshAndPathAsTheyWere) {
     }
 }
 
+// The sewing entry works in place: what it reads and prepares fails before
+// the first change, and leaves the mesh and the path as they were.
+TEST_F(HandlesFaultTest, TheWorkerPreparesEverythingBeforeItsFirstChange) {
+    for (const char* step : {"Path.GetPathSegmentCount", "Path.GetPathSegments", "Bezier.AIRealBezierDivide",
+                             "Math.AIRealMultiple", "Mesh.GetNode", "MeshVertex.GetSegmentIndex",
+                             "MeshSegment.GetEnd", "MeshSegment.NextOnAxis", "MeshVertex.IsEqual"}) {
+        SCOPED_TRACE(step);
+        StartSession();
+        ArtObject* mesh = NewMesh(4, 1);
+        MakeBetween(mesh, qxt::Between{1, 0, kAIMeshIAxis});
+        ArtObject* path = NewPath(Straight({{0, -1}, {2, -2}, {4, -1}}));
+        const std::string before = qxh::dumpDocument();
+        qxh::watch().faults.failAlways(step);
+        EXPECT_EQ(qx::align::_NodesSpreadAlongPathForAddRowFromPath(mesh, path, 0, 0, 1, 0, 1), 1);
+        qxh::watch().faults.clear();
+        EXPECT_EQ(qxh::dumpDocument(), before);
+        ExpectClean();
+    }
+}
+
+// A host whose every step of one kind fails: the operation ends all the
+// same and leaves the document as it was.
+TEST_F(HandlesFaultTest, AStepThatAlwaysFailsEndsSpreading) {
+    for (const char* step : {"MeshSegment.Join", "MeshSegment.NextOnAxis", "MeshSegment.GetEnd", "MeshVertex.Next",
+                             "MeshSegment.DeleteKnots"}) {
+        SCOPED_TRACE(step);
+        StartSession();
+        ArtObject* mesh = NewMesh(3, 1);
+        MakeBetween(mesh, qxt::Between{1, 0, kAIMeshIAxis});
+        MakeBetween(mesh, qxt::Between{1, 0, kAIMeshIAxis});
+        Select(mesh, {"0,0", "3,0", "1,0+I"});
+        NewPath(Straight({{0, -1}, {2, -2}, {4, -1}}));
+        const std::string before = qxh::dumpDocument();
+        qxh::watch().faults.failAlways(step);
+        EXPECT_EQ(qx::align::NodesSpreadAlongPath(0, 1, 0), 1);
+        qxh::watch().faults.clear();
+        EXPECT_EQ(qxh::dumpDocument(), before);
+        ExpectClean();
+    }
+}
+
 }  // namespace

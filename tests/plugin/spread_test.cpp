@@ -146,6 +146,17 @@ TEST_F(SpreadOpTest, AsManyNodesAsAnchorsReversedAndTheSideChanged) {
     }
 }
 
+TEST_F(SpreadOpTest, AClosedPathIsLaidFromItsFirstToItsLastAnchor) {
+    ArtObject* mesh = RowMesh();
+    ArtObject* path = NewPath(Straight({{0, -1}, {1, -2}, {2, -1}, {3, -2}}));
+    ASSERT_EQ(qx::s::sPath->SetPathClosed(path, 1), kNoErr);
+    EXPECT_EQ(qx::align::NodesSpreadAlongPath(0, 1, 0), 0);
+    EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshIAxis, true).kinds, "NNNN");
+    ExpectPoints(Anchors(mesh, 0, 0, kAIMeshIAxis), {{0, -1}, {1, -2}, {2, -1}, {3, -2}});
+    EXPECT_FALSE(qxh::isLive(path));
+    ExpectClean();
+}
+
 TEST_F(SpreadOpTest, ABlockCollapsesToTheSideNearestThePathsEnds) {
     const struct {
         const char* what;
