@@ -91,10 +91,8 @@ void TurnNode(AIMeshVertexIterator node, bool turnJ, bool turnI) {
         MakeHandlesOpposite(copy.p, copy.h[kIPlus], copy.h[kIMinus]);
     if (copy.k[kJPlus] >= 0 && copy.k[kJMinus] >= 0)
         MakeHandlesOpposite(copy.p, copy.h[kJPlus], copy.h[kJMinus]);
-    AIReal aI = ZF_AxisAngle(node, copy, true);
-    AIReal aJ = ZF_AxisAngle(node, copy, false);
-    if (aI > kQxPi) aI -= kQxTwoPi;
-    if (aJ > kQxPi) aJ -= kQxTwoPi;
+    AIReal aI = 0, aJ = 0;
+    ZF_NodeAxisAngles(node, copy, aI, aJ);
     const AIReal h = ZF_WrapAngle(aJ - aI);
     const bool neg = h < 0;
     const AIReal gap = neg ? -h : h;

@@ -163,9 +163,8 @@ void SelectNode(ArtObject* mesh, ai::int32 i, ai::int32 j) {
 bool JClockwiseFromI(AIMeshVertexIterator vertex) {
     SNodeHandles n;
     ZF_ReadNodeHandles(vertex, n);
-    AIReal aI = ZF_AxisAngle(vertex, n, true), aJ = ZF_AxisAngle(vertex, n, false);
-    if (aI > kQxPi) aI -= kQxTwoPi;
-    if (aJ > kQxPi) aJ -= kQxTwoPi;
+    AIReal aI = 0, aJ = 0;
+    ZF_NodeAxisAngles(vertex, n, aI, aJ);
     return ZF_WrapAngle(aJ - aI) < 0;
 }
 

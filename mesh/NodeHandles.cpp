@@ -70,6 +70,13 @@ AIReal ZF_AxisAngle(AIMeshVertexIterator vertex, const SNodeHandles& n, bool doI
     return reversed ? AIReal(kQxPi + a) : a;
 }
 
+void ZF_NodeAxisAngles(AIMeshVertexIterator vertex, const SNodeHandles& n, AIReal& aI, AIReal& aJ) {
+    aI = ZF_AxisAngle(vertex, n, true);
+    aJ = ZF_AxisAngle(vertex, n, false);
+    if (aI > kQxPi) aI -= kQxTwoPi;
+    if (aJ > kQxPi) aJ -= kQxTwoPi;
+}
+
 AIReal ZF_WrapAngle(AIReal d) {
     if (d >= kQxTwoPi) d -= kQxTwoPi;
     if (d <= -kQxTwoPi) d += kQxTwoPi;

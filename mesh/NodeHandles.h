@@ -31,6 +31,10 @@ void ZF_ReadNodeHandles(AIMeshVertexIterator vertex, SNodeHandles& out);
 // its segment. Reads handles from `n` (which may hold changed copies).
 AIReal ZF_AxisAngle(AIMeshVertexIterator vertex, const SNodeHandles& n, bool doI);
 
+// Both axis directions of a vertex (as ZF_AxisAngle), each brought below
+// or at pi by one subtraction of 2 pi where it lies above.
+void ZF_NodeAxisAngles(AIMeshVertexIterator vertex, const SNodeHandles& n, AIReal& aI, AIReal& aJ);
+
 // Brings a difference of two angles into (-pi, pi], each test once, in the
 // order the handle operations rely on.
 AIReal ZF_WrapAngle(AIReal d);

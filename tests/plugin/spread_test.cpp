@@ -246,6 +246,11 @@ TEST_F(SpreadOpTest, SelectionsThatMustChangeNothing) {
              Select(m, {"0,0", "2,0"});
              NewPath(Straight({{0, 0}}));
          }},
+        {"a path of no anchor", [this] {
+             ArtObject* m = NewMesh(2, 1);
+             Select(m, {"0,0", "2,0"});
+             NewPath({});
+         }},
         {"two paths", [this] {
              ArtObject* m = NewMesh(2, 1);
              Select(m, {"0,0", "2,0"});
