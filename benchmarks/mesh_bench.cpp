@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Document.h"
+#include "host/document/Document.h"
 #include "host/HostCore.h"
-#include "host/Render.h"
+#include "host/io/Render.h"
 #include "sdk/DocSuites.h"
 
 namespace {

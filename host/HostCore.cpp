@@ -1,9 +1,9 @@
-#include "HostCore.h"
+#include "host/HostCore.h"
 
 #include <cstring>
 
-#include "../sdk/QxBuild.h"
-#include "Modules.h"
+#include "sdk/QxBuild.h"
+#include "host/Modules.h"
 
 namespace qxh {
 

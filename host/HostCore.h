@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../sdk/AITypes.h"
+#include "sdk/AITypes.h"
 
 namespace qxh {
 

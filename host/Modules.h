@@ -1,7 +1,7 @@
 // The host's modules, reset and offered in this order when a session starts.
 #pragma once
 
-#include "HostCore.h"
+#include "host/HostCore.h"
 
 namespace qxh {
 

@@ -15,25 +15,31 @@ namespace sel {
 namespace {
 
 // Selects every vertex of the line from node (fromI, fromJ) to node
-// (toI, toJ); with nodesOnly only its nodes.
+// (toI, toJ); with nodesOnly only its nodes. A refused selection, or a line
+// that ends before its target, is thrown.
 void SelectLine(ArtObject* mesh, AIMeshSelection selection, bool nodesOnly, ai::int32 fromI,
                 ai::int32 fromJ, ai::int32 toI, ai::int32 toJ) {
-    ZF_MeshLineWalk(mesh, fromI, fromJ, toI, toJ, [&](AIMeshVertexIterator v) {
+    const bool whole = ZF_MeshLineWalk(mesh, fromI, fromJ, toI, toJ, [&](AIMeshVertexIterator v) {
         if (!nodesOnly || sMeshVertexIterator->IsNode(v))
-            sMeshSelection->SelectVertex(selection, v, true);
+            Check(sMeshSelection->SelectVertex(selection, v, true));
     });
+    if (!whole) throw ASErr(kCantHappenErr);
 }
 
-// The region of what is selected and then a clean slate to select on: the
-// mesh is deselected as a whole and its selection taken again. When the
-// region cannot be had, the mesh is left as it was and the host's failure
-// thrown, so that the box {0, 0, 0, 0} is never taken for a selection.
+// The region of what is selected and then a clean slate to select on: what
+// is selected is kept in `keep`, the mesh is deselected as a whole and its
+// selection taken again. When the region cannot be had, or the mesh not be
+// deselected, the mesh is left as it was and the host's failure thrown, so
+// that the box {0, 0, 0, 0} is never taken for a selection and the old
+// selection never merged with the new one. A failure after the clear puts
+// the kept selection back when `keep` goes, unless the caller said Done.
 void RegionAndClearedSelection(ArtObject* mesh, bool nodesOnly, CMeshRegion& region,
-                               CSelectionHold& selection, int* iLineFlags = nullptr,
-                               int* jLineFlags = nullptr) {
+                               CSelectionHold& selection, CSelectionKeep& keep,
+                               int* iLineFlags = nullptr, int* jLineFlags = nullptr) {
     if (region.GetMeshRegIncVert(mesh, nodesOnly ? 1 : 0, iLineFlags, jLineFlags) != 0)
         throw ASErr(kCantHappenErr);
-    sArt->SetArtUserAttr(mesh, kArtSelected, 0);
+    keep.Record(mesh, selection.s);
+    Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
     selection.Get(mesh);
 }
 
@@ -61,7 +67,8 @@ void _Perim(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
     CSelectionHold selection;
     selection.Get(mesh);
     CMeshRegion r;
-    RegionAndClearedSelection(mesh, nodesOnly != 0, r, selection);
+    CSelectionKeep keep;
+    RegionAndClearedSelection(mesh, nodesOnly != 0, r, selection, keep);
     if (alongJ && r.i0 <= r.i1) {
         SelectLine(mesh, selection.s, nodesOnly != 0, r.i0, r.j0, r.i0, r.j1);
         if (r.i1 != r.i0) SelectLine(mesh, selection.s, nodesOnly != 0, r.i1, r.j0, r.i1, r.j1);
@@ -70,6 +77,7 @@ void _Perim(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
         SelectLine(mesh, selection.s, nodesOnly != 0, r.i0, r.j0, r.i1, r.j0);
         if (r.j1 != r.j0) SelectLine(mesh, selection.s, nodesOnly != 0, r.i0, r.j1, r.i1, r.j1);
     }
+    keep.Done();
 }
 
 void _Cross(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
@@ -79,7 +87,8 @@ void _Cross(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
     selection.Get(mesh);
     std::vector<int> iLineFlags(cellsI + 1, 0), jLineFlags(cellsJ + 1, 0);
     CMeshRegion r;
-    RegionAndClearedSelection(mesh, nodesOnly != 0, r, selection, iLineFlags.data(),
+    CSelectionKeep keep;
+    RegionAndClearedSelection(mesh, nodesOnly != 0, r, selection, keep, iLineFlags.data(),
                               jLineFlags.data());
     if (alongJ)
         for (ai::int32 i = r.i0; i <= r.i1; ++i)
@@ -87,6 +96,7 @@ void _Cross(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
     if (alongI)
         for (ai::int32 j = r.j0; j <= r.j1; ++j)
             if (jLineFlags[j]) SelectLine(mesh, selection.s, nodesOnly != 0, 0, j, cellsI, j);
+    keep.Done();
 }
 
 // Moves the node states of one line by one node, cyclically: every node
@@ -130,11 +140,13 @@ int _Full(ArtObject* mesh, bool nodesOnly) {
         CSelectionHold selection;
         selection.Get(mesh);
         CMeshRegion r;
-        RegionAndClearedSelection(mesh, nodesOnly, r, selection);
+        CSelectionKeep keep;
+        RegionAndClearedSelection(mesh, nodesOnly, r, selection, keep);
         for (ai::int32 i = r.i0; i <= r.i1; ++i)
             SelectLine(mesh, selection.s, nodesOnly, i, r.j0, i, r.j1);
         for (ai::int32 j = r.j0; j <= r.j1; ++j)
             SelectLine(mesh, selection.s, nodesOnly, r.i0, j, r.i1, j);
+        keep.Done();
     } catch (...) {
         return 1;
     }

@@ -58,10 +58,14 @@ private:
     bool blueBorder;       // pointer over a check box that affects this button
 };
 
+// The largest picture side the panel loads: its pictures are 32 x 32 and
+// 16 x 16, and nothing larger could show in a button.
+constexpr int kMaxPictureSide = 256;
+
 // Whether `length` bytes at `file` hold a whole BMP image that LoadFromBuff
-// takes: "BM", an info header of at least 40 bytes, positive width and height
-// (bottom-up), one plane, 24 or 32 bits, no compression, and every row of
-// pixels inside the buffer.
+// takes: "BM", an info header of exactly the 40 bytes the loader copies,
+// width and height from 1 to kMaxPictureSide (bottom-up), one plane, 24 or
+// 32 bits, no compression, and every row of pixels inside the buffer.
 bool ZF_IsCompleteBmp(const unsigned char* file, size_t length);
 
 // A bottom-up bitmap of 24 or 32 bits that owns its pixels. Coordinates that
@@ -77,7 +81,8 @@ public:
     // New, uninitialised pixels; none for a bit count other than 24 or 32.
     void Make(int width, int height, int bitCount);
     // Loads a BMP file image; the caller hands a whole image (ZF_IsCompleteBmp).
-    // Answers 1.
+    // A side above kMaxPictureSide loads no pixels, whatever the caller
+    // checked. Answers 1.
     int LoadFromBuff(unsigned char* file);
 
     int FillAll(ZS_COLOR* c);  // 0; 1 without pixels

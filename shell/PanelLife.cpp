@@ -133,12 +133,11 @@ void SetPanelIcon() {
 
 ASErr PanelAdd() {
     if (!g || !sAIPanel) return kCantHappenErr;
-    if (g->panel) {
-        // Started again: the panel is not made twice. Widgets that could not
-        // be installed the first time are tried again.
-        return g->oldWndProc ? kNoErr : AddWidgets();
-    }
-    {
+    // Started again: the panel is not made twice. Widgets that could not be
+    // installed the first time are tried again, and when they are in place the
+    // panel is finished as a first success finishes it, icon included.
+    if (g->panel && g->oldWndProc) return kNoErr;
+    if (!g->panel) {
         const ai::UnicodeString id(kQxName), title(kQxName);
         ASErr e = sAIPanel->Create(gPluginRef, id, title, 1, AISize{200.0, 200.0}, 0, nullptr,
                                    nullptr, &g->panel);

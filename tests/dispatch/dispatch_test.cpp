@@ -10,7 +10,7 @@
 #include "../plugin/RecordingBasic.h"
 #include "RecordingOps.h"
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "mesh/ColorOpacity.h"
 #include "panel/Dispatcher.h"
 

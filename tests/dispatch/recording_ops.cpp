@@ -20,7 +20,7 @@
 #include "edit/Overlay.h"
 #include "edit/SpreadAlongPath.h"
 #include "edit/UVDirection.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "mesh/ColorOpacity.h"
 #include "mesh/Debug.h"
 #include "mesh/Selection.h"

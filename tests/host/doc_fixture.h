@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Document.h"
+#include "host/document/Document.h"
 #include "host/HostCore.h"
 #include "sdk/DocSuites.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "docio_support.h"
-#include "host/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 using namespace docio;
 using nlohmann::json;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "docio_support.h"
-#include "host/MeshEval.h"
-#include "host/Render.h"
+#include "host/mesh/MeshEval.h"
+#include "host/io/Render.h"
 
 using namespace docio;
 

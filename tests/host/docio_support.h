@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Document.h"
-#include "host/DocumentIO.h"
+#include "host/document/Document.h"
+#include "host/io/DocumentIO.h"
 #include "host/HostCore.h"
 
 namespace docio {

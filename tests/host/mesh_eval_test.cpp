@@ -1,8 +1,8 @@
 // Evaluation through the mesh suite: every vertex is found at its own (u, v),
 // straight cells are bilinear, the search for (u, v) inverts evaluation, and
 // colours mix across kinds and clamp as the host's colour rules say.
-#include "host/DocumentIO.h"
-#include "host/MeshEval.h"
+#include "host/io/DocumentIO.h"
+#include "host/mesh/MeshEval.h"
 #include "mesh_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "doc_fixture.h"
-#include "host/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 namespace meshtest {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "sdk/ShellSuites.h"
 
 using namespace qxh;

@@ -5,7 +5,7 @@
 
 #include <dlfcn.h>
 
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "sdk/ShellSuites.h"
 
 using namespace qxh;

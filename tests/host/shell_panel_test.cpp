@@ -2,7 +2,7 @@
 // and the icons each layout records.
 #include <gtest/gtest.h>
 
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "shell_support.h"
 #include "sdk/ShellSuites.h"
 

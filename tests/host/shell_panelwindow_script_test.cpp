@@ -2,7 +2,7 @@
 // that name the step.
 #include <gtest/gtest.h>
 
-#include "host/Commands.h"
+#include "host/cli/Commands.h"
 #include "host/HostCore.h"
 
 using namespace qxh;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "sdk/ShellSuites.h"
 #include "shell_support.h"
 

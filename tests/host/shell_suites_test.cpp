@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "shell_support.h"
 #include "sdk/ShellSuites.h"
 

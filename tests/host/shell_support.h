@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 
 // A suite of the running host session through its basic suite.
 template <class T>

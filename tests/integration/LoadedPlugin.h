@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 
 class LoadedPlugin : public ::testing::Test {
 protected:

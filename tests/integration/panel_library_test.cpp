@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "sdk/QxBuild.h"
 #include "LoadedPlugin.h"
 

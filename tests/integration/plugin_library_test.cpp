@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Commands.h"
+#include "host/cli/Commands.h"
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "sdk/QxBuild.h"
 #include "LoadedPlugin.h"
 #include "sdk/ShellSuites.h"

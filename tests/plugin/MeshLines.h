@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "MeshOpFixture.h"
-#include "host/Document.h"
-#include "host/DocumentIO.h"
-#include "host/Mesh.h"
+#include "host/document/Document.h"
+#include "host/io/DocumentIO.h"
+#include "host/mesh/Mesh.h"
 
 namespace qxt {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "PluginState.h"
-#include "host/Document.h"
+#include "host/document/Document.h"
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "mesh/ColorOpacity.h"
 #include "mesh/Suites.h"
 #include "panel/Dispatcher.h"

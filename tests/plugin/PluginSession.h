@@ -11,7 +11,7 @@
 #include "PluginState.h"
 #include "RecordingBasic.h"
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "sdk/QxResources.h"
 #include "shell/MenuNotifiers.h"
 #include "shell/PanelLife.h"

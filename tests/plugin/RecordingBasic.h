@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "sdk/SPBasic.h"
 
 namespace qxt {

@@ -175,9 +175,16 @@ TEST_F(PanelLifeTest, AStartAfterAFailedWindowTriesTheWidgetsAgain) {
     ASSERT_EQ(qxt::sendInterface(kSPInterfaceStartupSelector), kNoErr);
     qxh::watch().faults.failNth("Panel.GetPlatformWindow", 1);
     EXPECT_EQ(Started(), kFaultInjectedErr);
+    EXPECT_EQ(qxt::hostPanel()->icons.setCount, 0);
     EXPECT_EQ(Started(), kNoErr);
     EXPECT_EQ(qxh::panels().size(), 1u);
     EXPECT_EQ(ProcOf(qxt::hostPanel()->window), NewWindowProc);
+    // Finished as a first success finishes it: with its icon.
+    EXPECT_EQ(qxt::hostPanel()->icons.setCount, 1);
+    // A third start changes nothing.
+    EXPECT_EQ(Started(), kNoErr);
+    EXPECT_EQ(qxt::hostPanel()->icons.setCount, 1);
+    EXPECT_EQ(qxh::panels().size(), 1u);
     EXPECT_EQ(qxh::accessCount(), 1);
     ASSERT_EQ(sendMenu(kSelectorAIGoMenuItem, g->menuItem), kNoErr);
     // One set of widgets: the colour box is the 38th, and toggles alone.

@@ -145,6 +145,33 @@ TEST_F(PanelWindowTest, MissingShortAndForeignPicturesLeaveTheButtonBare) {
     EXPECT_EQ(qxt::hostPanel()->shown, true);
 }
 
+// Replaced pictures that claim more than they hold, or more than a panel
+// picture can be: a 70-byte image whose sides are 2^30 (its size overflows
+// 32 bits), a whole picture of 257 x 257, and one with a 124-byte header.
+// Each leaves its button bare; nothing is read past a buffer.
+TEST_F(PanelWindowTest, HostilePicturesLeaveTheButtonBare) {
+    std::vector<std::uint8_t> huge = qxt::bmp32(2, 2, std::vector<std::uint32_t>(4, bgra(0, 0, 255, 255)));
+    huge.resize(70, 0xFF);
+    for (size_t at : {18u, 22u}) {
+        huge[at] = huge[at + 1] = huge[at + 2] = 0;
+        huge[at + 3] = 0x40;
+    }
+    const std::vector<std::uint8_t> large =
+        qxt::bmp32(257, 257, std::vector<std::uint32_t>(257 * 257, bgra(0, 0, 255, 255)));
+    std::vector<std::uint8_t> longHeader =
+        qxt::bmp32(32, 32, std::vector<std::uint32_t>(32 * 32, bgra(0, 0, 255, 255)));
+    longHeader[14] = 124;
+    qxh::setResource("BMPP", "IMG_SET_OF_PATHS", huge);
+    qxh::setResource("BMPP", "IMG_AXES_AND_NODES", large);
+    qxh::setResource("BMPP", "IMG_MOVE_CORNER_NODE", longHeader);
+    Open();
+    for (unsigned k : {0u, 1u, 2u}) {
+        const auto [x, y] = Corner(k);
+        EXPECT_EQ(At(x + 18, y + 18), kGround) << k;
+    }
+    EXPECT_EQ(qxt::hostPanel()->shown, true);
+}
+
 TEST_F(PanelWindowTest, PressSinksAndOnlyAReleaseOnTheSameButtonRuns) {
     Open();
     ASSERT_TRUE(qxh::panelMouseMove(21, 21));

@@ -9,7 +9,7 @@
 #include "PluginState.h"
 #include "RecordingBasic.h"
 #include "host/HostCore.h"
-#include "host/Shell.h"
+#include "host/shell/Shell.h"
 #include "shell/Shell.h"
 
 namespace {

@@ -1,0 +1,911 @@
+// The document file's reader: JSON text to the document, every member checked.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+#include "host/HostCore.h"
+#include "host/io/DocumentFile.h"
+#include "host/io/DocumentIO.h"
+#include "host/mesh/Mesh.h"
+
+namespace qxh {
+
+using namespace docfile;
+
+namespace {
+
+// Art of an ended session may share an address with new art: forget the ids
+// whenever a session starts.
+void forgetIdsWithEachSession() {
+    static const bool registered = [] {
+        registerModule(
+            "document file", [] { idTable().clear(); }, nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
+// ---- reading -------------------------------------------------------------------
+
+// One JSON object whose members are checked against the names it may hold.
+class Obj {
+public:
+    Obj(const json& j, std::string at, const std::vector<const char*>& allowed, const std::string& what = "")
+        : j_(j), at_(std::move(at)) {
+        if (!j.is_object()) fail(at_, "expected an object");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (const char* a : allowed) known = known || it.key() == a;
+            if (!known) {
+                std::string list;
+                for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+                fail(member(at_, it.key()), "unknown member " + inQuotes(it.key()) +
+                                                (what.empty() ? "" : " for " + what) + " (expected one of: " + list +
+                                                ")");
+            }
+        }
+    }
+    const json* get(const char* key) const {
+        auto it = j_.find(key);
+        return it == j_.end() ? nullptr : &*it;
+    }
+    const json& need(const char* key) const {
+        const json* v = get(key);
+        if (!v) fail(at_, "missing member " + inQuotes(key));
+        return *v;
+    }
+    std::string at(const char* key) const { return member(at_, key); }
+    const std::string& at() const { return at_; }
+
+private:
+    const json& j_;
+    std::string at_;
+};
+
+bool readBool(const json& v, const std::string& at) {
+    if (!v.is_boolean()) fail(at, "expected true or false");
+    return v.get<bool>();
+}
+
+double readNumber(const json& v, const std::string& at) {
+    if (!v.is_number()) fail(at, "expected a number");
+    double x = v.get<double>();
+    checkFinite(x, at);
+    return x;
+}
+
+std::int64_t readInt(const json& v, const std::string& at, std::int64_t lo, std::int64_t hi) {
+    std::int64_t x;
+    if (v.is_number_integer() && !v.is_number_unsigned())
+        x = v.get<std::int64_t>();
+    else if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(INT64_MAX))
+        x = std::int64_t(v.get<std::uint64_t>());
+    else if (v.is_number_unsigned())
+        x = INT64_MAX;
+    else
+        fail(at, "expected an integer");
+    if (x < lo || x > hi) fail(at, std::to_string(x) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    return x;
+}
+
+std::string readString(const json& v, const std::string& at) {
+    if (!v.is_string()) fail(at, "expected a string");
+    return v.get<std::string>();
+}
+
+Pt readPoint(const json& v, const std::string& at) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail(at, "expected [h, v] numbers");
+    return Pt{readNumber(v[0], member(at, 0)), readNumber(v[1], member(at, 1))};
+}
+
+Matrix readMatrix(const json& v, const std::string& at) {
+    bool ok = v.is_array() && v.size() == 6;
+    for (size_t k = 0; ok && k < 6; ++k) ok = v[k].is_number();
+    if (!ok) fail(at, "expected [a, b, c, d, tx, ty] numbers");
+    Matrix m;
+    double* f[] = {&m.a, &m.b, &m.c, &m.d, &m.tx, &m.ty};
+    for (size_t k = 0; k < 6; ++k) *f[k] = readNumber(v[k], member(at, k));
+    return m;
+}
+
+Color readColor(const json& v, const std::string& at) {
+    Obj o(v, at, {"kind", "values"});
+    std::string kind = readString(o.need("kind"), o.at("kind"));
+    Color c;
+    int n = 0;
+    for (const auto& k : kColorKinds)
+        if (kind == k.name) {
+            c.kind = k.kind;
+            n = k.components;
+        }
+    if (n == 0) fail(o.at("kind"), "unknown colour kind " + inQuotes(kind) + " (expected gray, cmyk or rgb)");
+    const json& values = o.need("values");
+    if (!values.is_array() || (values.size() != size_t(n) && values.size() != 4))
+        fail(o.at("values"),
+             "expected " + std::to_string(n) + (n == 1 ? " number" : " numbers") + " for " + kind + " (or 4)");
+    for (size_t k = 0; k < values.size(); ++k) c.c[k] = readNumber(values[k], member(o.at("values"), k));
+    checkColor(c, at);
+    return c;
+}
+
+PathStyle readStyle(const json& v, const std::string& at, PathStyle s) {
+    Obj o(v, at, {"fill", "fillColor", "stroke", "strokeColor", "width", "cap"});
+    if (auto m = o.get("fill")) s.fill = readBool(*m, o.at("fill"));
+    if (auto m = o.get("fillColor")) s.fillColor = readColor(*m, o.at("fillColor"));
+    if (auto m = o.get("stroke")) s.stroke = readBool(*m, o.at("stroke"));
+    if (auto m = o.get("strokeColor")) s.strokeColor = readColor(*m, o.at("strokeColor"));
+    if (auto m = o.get("width")) s.strokeWidth = readNumber(*m, o.at("width"));
+    if (auto m = o.get("cap")) s.lineCap = std::int32_t(readInt(*m, o.at("cap"), INT32_MIN, INT32_MAX));
+    checkStyle(s, at);
+    return s;
+}
+
+Image readImage(const json& v, const std::string& at) {
+    Obj o(v, at, {"width", "height", "colorSpace", "pixels", "matrix"});
+    Image img;
+    img.width = std::int32_t(readInt(o.need("width"), o.at("width"), INT32_MIN, INT32_MAX));
+    img.height = std::int32_t(readInt(o.need("height"), o.at("height"), INT32_MIN, INT32_MAX));
+    img.colorSpace = std::int16_t(readInt(o.need("colorSpace"), o.at("colorSpace"), INT16_MIN, INT16_MAX));
+    if (!validColorSpace(img.colorSpace)) checkImage(img, at);  // names the colour space before the pixels
+    std::string hex = readString(o.need("pixels"), o.at("pixels"));
+    if (hex.size() % 2) fail(o.at("pixels"), "odd number of hex digits");
+    img.pixels.resize(hex.size() / 2);
+    for (size_t k = 0; k < img.pixels.size(); ++k) {
+        int hi = hexDigit(hex[2 * k]), lo = hexDigit(hex[2 * k + 1]);
+        if (hi < 0 || lo < 0)
+            fail(o.at("pixels"), "not a hex digit at character " + std::to_string(hi < 0 ? 2 * k : 2 * k + 1));
+        img.pixels[k] = std::uint8_t(hi * 16 + lo);
+    }
+    if (auto m = o.get("matrix")) img.matrix = readMatrix(*m, o.at("matrix"));
+    checkImage(img, at);
+    return img;
+}
+
+// ---- meshes --------------------------------------------------------------------
+// A grid as a file gives it, before it becomes the model: the full form reads
+// into it directly, the short form is worked out into it, and one builder
+// makes the model from it.
+struct VertexDesc {
+    Pt p;
+    Color color;  // gray 0 (white)
+    double opacity = 1;
+    bool selected = false;
+    double u = 0, v = 0;
+    bool formerNode = false;  // a vertex between nodes that walks with the nodes
+};
+
+struct SegmentDesc {
+    std::vector<Pt> inner;           // points 1 .. last - 1, from the start vertex's handle to the end's
+    bool smooth[2] = {false, false};  // the start vertex's flag and the end vertex's
+};
+
+struct ChainDesc {
+    std::vector<SegmentDesc> segs;
+    std::vector<VertexDesc> verts;  // between the segments
+};
+
+struct GridDesc {
+    int I = 0, J = 0;
+    std::vector<double> u, v;
+    std::vector<VertexDesc> nodes;  // (i, j) at j * (I + 1) + i
+    // By GridAxis: along I, J line j's chain i at j * I + i; along J, I line
+    // i's chain j at i * J + j.
+    std::vector<ChainDesc> chains[2];
+    const ChainDesc& chain(GridAxis along, int line, int k) const {
+        return chains[along][size_t(line) * size_t(along == kAlongI ? I : J) + size_t(k)];
+    }
+};
+
+
+// Straight handles at thirds, as the model makes them.
+Pt thirdOf(const Pt& a, const Pt& b) { return Pt{(2 * a.h + b.h) / 3, (2 * a.v + b.v) / 3}; }
+
+std::unique_ptr<Mesh, MeshDeleter> buildMesh(const GridDesc& g) {
+    std::unique_ptr<Mesh, MeshDeleter> owner(new Mesh);
+    Mesh& m = *owner;
+    m.I = g.I;
+    m.J = g.J;
+    m.u = g.u;
+    m.v = g.v;
+    auto addVertex = [&](const VertexDesc& d, int walkGroup) {
+        MeshVertex x;
+        x.p = d.p;
+        x.color = d.color;
+        x.opacity = d.opacity;
+        x.u = d.u;
+        x.v = d.v;
+        x.selected = d.selected;
+        x.walkGroup = walkGroup;
+        m.verts.push_back(x);
+        ++m.liveVertices;
+        if (d.selected) ++m.selectedVertices;
+        return VertexId(m.verts.size() - 1);
+    };
+    for (int j = 0; j <= g.J; ++j)
+        for (int i = 0; i <= g.I; ++i) {
+            VertexId id = addVertex(g.nodes[size_t(j) * size_t(g.I + 1) + size_t(i)], kWalkNodes);
+            MeshVertex& x = m.verts[size_t(id)];
+            x.node = true;
+            x.i = i;
+            x.j = j;
+            x.u = g.u[size_t(i)];
+            x.v = g.v[size_t(j)];
+            m.nodes.push_back(id);
+        }
+    for (GridAxis along : {kAlongI, kAlongJ}) {
+        const int lines = along == kAlongI ? g.J + 1 : g.I + 1, chains = along == kAlongI ? g.I : g.J;
+        const Dir up = dirOf(along, true), down = dirOf(along, false);
+        const int group = along == kAlongI ? kWalkOnJLines : kWalkOnILines;
+        for (int line = 0; line < lines; ++line)
+            for (int k = 0; k < chains; ++k) {
+                const ChainDesc& c = g.chain(along, line, k);
+                VertexId a = along == kAlongI ? nodeAt(m, k, line) : nodeAt(m, line, k);
+                for (size_t s = 0; s < c.segs.size(); ++s) {
+                    VertexId b;
+                    if (s + 1 < c.segs.size())
+                        b = addVertex(c.verts[s], c.verts[s].formerNode ? int(kWalkNodes) : group);
+                    else
+                        b = along == kAlongI ? nodeAt(m, k + 1, line) : nodeAt(m, line, k + 1);
+                    const SegmentDesc& d = c.segs[s];
+                    MeshSegment seg;
+                    seg.a = a;
+                    seg.b = b;
+                    seg.along = along;
+                    seg.pts.push_back(m.verts[size_t(a)].p);
+                    seg.pts.insert(seg.pts.end(), d.inner.begin(), d.inner.end());
+                    seg.pts.push_back(m.verts[size_t(b)].p);
+                    m.segs.push_back(std::move(seg));
+                    SegmentId id = SegmentId(m.segs.size() - 1);
+                    m.verts[size_t(a)].seg[size_t(up)] = id;
+                    m.verts[size_t(a)].smooth[size_t(up)] = d.smooth[0];
+                    m.verts[size_t(b)].seg[size_t(down)] = id;
+                    m.verts[size_t(b)].smooth[size_t(down)] = d.smooth[1];
+                    a = b;
+                }
+            }
+    }
+    rebuildWalk(m);
+    return owner;
+}
+
+// Line positions: n + 1 numbers from 0 to 1, strictly increasing.
+std::vector<double> readPositions(const json& v, const std::string& at, int n, const char* what) {
+    if (!v.is_array() || v.size() != size_t(n) + 1)
+        fail(at, "expected " + std::to_string(n + 1) + " line positions (" + what + ")");
+    std::vector<double> p;
+    for (size_t k = 0; k < v.size(); ++k) {
+        double x = readNumber(v[k], member(at, k));
+        if ((k == 0 && x != 0) || (k == size_t(n) && x != 1))
+            fail(member(at, k), std::string("the ") + (k == 0 ? "first" : "last") + " line position must be " +
+                                    (k == 0 ? "0" : "1"));
+        if (k > 0 && !(x > p.back()))
+            fail(member(at, k), "line positions must increase (" + num(x) + " after " + num(p.back()) + ")");
+        p.push_back(x);
+    }
+    return p;
+}
+
+// [i, j] of a node of an I x J grid.
+void readNodeIndex(const json& v, const std::string& at, int I, int J, int& i, int& j) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+        fail(at, "expected [i, j] integers");
+    i = int(readInt(v[0], member(at, 0), 0, I));
+    j = int(readInt(v[1], member(at, 1), 0, J));
+}
+
+// The members a vertex has in the full form: a node takes its (u, v) from its
+// lines; a vertex between nodes states it.
+VertexDesc readVertex(const json& v, const std::string& at, bool node) {
+    std::vector<const char*> allowed = {"p", "color", "opacity", "selected"};
+    if (!node) {
+        allowed.push_back("uv");
+        allowed.push_back("formerNode");
+    }
+    Obj o(v, at, allowed, node ? "a node" : "a vertex between nodes");
+    VertexDesc d;
+    d.p = readPoint(o.need("p"), o.at("p"));
+    if (auto c = o.get("color")) d.color = readColor(*c, o.at("color"));
+    if (auto c = o.get("opacity")) {
+        d.opacity = readNumber(*c, o.at("opacity"));
+        checkUnit(d.opacity, o.at("opacity"));
+    }
+    if (auto c = o.get("selected")) d.selected = readBool(*c, o.at("selected"));
+    if (!node) {
+        Pt uv = readPoint(o.need("uv"), o.at("uv"));
+        d.u = uv.h;
+        d.v = uv.v;
+        if (auto c = o.get("formerNode")) d.formerNode = readBool(*c, o.at("formerNode"));
+    }
+    return d;
+}
+
+// A chain of the full form on `line` from node k to node k + 1. Its vertices'
+// parameters must increase strictly between the nodes' and their other
+// coordinate be the line's position.
+ChainDesc readChain(const json& v, const std::string& at, const GridDesc& g, GridAxis along, int line, int k) {
+    Obj o(v, at, {"segments", "vertices"}, "a chain");
+    ChainDesc c;
+    const json& segs = o.need("segments");
+    if (!segs.is_array() || segs.empty()) fail(o.at("segments"), "expected an array of one or more segments");
+    for (size_t s = 0; s < segs.size(); ++s) {
+        std::string sat = member(o.at("segments"), s);
+        Obj so(segs[s], sat, {"points", "smooth"}, "a segment");
+        SegmentDesc d;
+        const json& pts = so.need("points");
+        if (!pts.is_array() || pts.size() < 2 || (pts.size() - 2) % 3 != 0)
+            fail(so.at("points"), "expected 3m + 2 points (the start vertex's handle, m knots each with its two "
+                                  "controls, the end vertex's handle)");
+        for (size_t q = 0; q < pts.size(); ++q) d.inner.push_back(readPoint(pts[q], member(so.at("points"), q)));
+        if (auto f = so.get("smooth")) {
+            if (!f->is_array() || f->size() != 2) fail(so.at("smooth"), "expected [start, end] booleans");
+            for (size_t e = 0; e < 2; ++e) d.smooth[e] = readBool((*f)[e], member(so.at("smooth"), e));
+        }
+        c.segs.push_back(std::move(d));
+    }
+    const json* verts = o.get("vertices");
+    size_t want = c.segs.size() - 1;
+    if (want > 0 && !verts) fail(at, "missing member \"vertices\" (" + std::to_string(want) + " between the segments)");
+    if (verts && (!verts->is_array() || verts->size() != want))
+        fail(o.at("vertices"), "expected " + std::to_string(want) + " vertices, one between each two segments");
+    const std::vector<double>& pos = along == kAlongI ? g.u : g.v;
+    const double cross = along == kAlongI ? g.v[size_t(line)] : g.u[size_t(line)];
+    const char* lineName = along == kAlongI ? "J line " : "I line ";
+    double last = pos[size_t(k)];
+    for (size_t q = 0; q < want; ++q) {
+        std::string vat = member(o.at("vertices"), q);
+        VertexDesc d = readVertex((*verts)[q], vat, false);
+        std::string uvAt = member(vat, "uv");
+        double x = along == kAlongI ? d.u : d.v, y = along == kAlongI ? d.v : d.u;
+        if (y != cross)
+            fail(member(uvAt, along == kAlongI ? 1 : 0), std::string("a vertex on ") + lineName +
+                                                             std::to_string(line) + " has " +
+                                                             (along == kAlongI ? "v" : "u") + " = " + num(cross));
+        if (!(x > last && x < pos[size_t(k) + 1]))
+            fail(member(uvAt, along == kAlongI ? 0 : 1),
+                 std::string(along == kAlongI ? "u" : "v") + " must increase along the chain, strictly between " +
+                     num(last) + " and " + num(pos[size_t(k) + 1]));
+        last = x;
+        c.verts.push_back(d);
+    }
+    return c;
+}
+
+GridDesc readFullGrid(const Obj& o) {
+    GridDesc g;
+    g.I = int(readInt(o.need("I"), o.at("I"), 1, INT32_MAX - 1));
+    g.J = int(readInt(o.need("J"), o.at("J"), 1, INT32_MAX - 1));
+    // The node list bounds the grid before anything is made for it.
+    const json& nodes = o.need("nodes");
+    const std::uint64_t count = std::uint64_t(g.I + 1) * std::uint64_t(g.J + 1);
+    if (!nodes.is_array() || nodes.size() != count)
+        fail(o.at("nodes"), "expected " + std::to_string(count) + " nodes, row by row ((I + 1) x (J + 1))");
+    g.u = o.get("u") ? readPositions(*o.get("u"), o.at("u"), g.I, "I lines 0..I") : evenPositions(g.I);
+    g.v = o.get("v") ? readPositions(*o.get("v"), o.at("v"), g.J, "J lines 0..J") : evenPositions(g.J);
+    for (size_t k = 0; k < nodes.size(); ++k) g.nodes.push_back(readVertex(nodes[k], member(o.at("nodes"), k), true));
+    for (GridAxis along : {kAlongI, kAlongJ}) {
+        const char* name = along == kAlongI ? "jLines" : "iLines";
+        const int lines = along == kAlongI ? g.J + 1 : g.I + 1, chains = along == kAlongI ? g.I : g.J;
+        const json& v = o.need(name);
+        if (!v.is_array() || v.size() != size_t(lines))
+            fail(o.at(name), "expected " + std::to_string(lines) + (along == kAlongI ? " J lines" : " I lines") +
+                                 ", each an array of " + std::to_string(chains) + " chains");
+        for (int line = 0; line < lines; ++line) {
+            std::string lat = member(o.at(name), size_t(line));
+            const json& l = v[size_t(line)];
+            if (!l.is_array() || l.size() != size_t(chains))
+                fail(lat, "expected an array of " + std::to_string(chains) + " chains");
+            for (int k = 0; k < chains; ++k)
+                g.chains[along].push_back(readChain(l[size_t(k)], member(lat, size_t(k)), g, along, line, k));
+        }
+    }
+    return g;
+}
+
+// The short form: a straight grid with what differs from it.
+constexpr std::int64_t kMaxShortFormCells = 1 << 20;
+
+GridDesc readShortGrid(const Obj& o) {
+    GridDesc g;
+    g.I = int(readInt(o.need("I"), o.at("I"), 1, kMaxShortFormCells));
+    g.J = int(readInt(o.need("J"), o.at("J"), 1, kMaxShortFormCells));
+    if (std::int64_t(g.I) * g.J > kMaxShortFormCells)
+        fail(o.at(), "a short-form grid has at most " + std::to_string(kMaxShortFormCells) + " cells");
+    const Pt origin = readPoint(o.need("origin"), o.at("origin"));
+    const Pt cell = readPoint(o.need("cell"), o.at("cell"));
+    g.u = evenPositions(g.I);
+    g.v = evenPositions(g.J);
+    for (int j = 0; j <= g.J; ++j)
+        for (int i = 0; i <= g.I; ++i) {
+            VertexDesc d;
+            d.p = Pt{origin.h + i * cell.h, origin.v + j * cell.v};
+            checkFinite(d.p.h, o.at("cell"));
+            checkFinite(d.p.v, o.at("cell"));
+            g.nodes.push_back(d);
+        }
+    if (auto nodes = o.get("nodes")) {
+        if (!nodes->is_array()) fail(o.at("nodes"), "expected an array of node changes");
+        std::map<std::pair<int, int>, std::string> seen;
+        for (size_t k = 0; k < nodes->size(); ++k) {
+            std::string nat = member(o.at("nodes"), k);
+            Obj no((*nodes)[k], nat, {"node", "p", "color", "opacity", "selected"}, "a node change");
+            int i, j;
+            readNodeIndex(no.need("node"), no.at("node"), g.I, g.J, i, j);
+            auto first = seen.emplace(std::make_pair(i, j), nat);
+            if (!first.second)
+                fail(no.at("node"), "node [" + std::to_string(i) + ", " + std::to_string(j) + "] is already changed at " +
+                                        first.first->second);
+            VertexDesc& d = g.nodes[size_t(j) * size_t(g.I + 1) + size_t(i)];
+            if (auto c = no.get("p")) d.p = readPoint(*c, no.at("p"));
+            if (auto c = no.get("color")) d.color = readColor(*c, no.at("color"));
+            if (auto c = no.get("opacity")) {
+                d.opacity = readNumber(*c, no.at("opacity"));
+                checkUnit(d.opacity, no.at("opacity"));
+            }
+            if (auto c = no.get("selected")) d.selected = readBool(*c, no.at("selected"));
+        }
+    }
+    // Chains: vertex shares and knot counts; every other chain is one straight segment.
+    struct ChainChange {
+        std::vector<double> at;
+        std::vector<const json*> vertex;
+        std::vector<std::string> vertexAt;
+        std::vector<int> knots;
+    };
+    std::map<std::tuple<int, int, int>, ChainChange> changes;  // (axis, line, k)
+    if (auto chains = o.get("chains")) {
+        if (!chains->is_array()) fail(o.at("chains"), "expected an array of chain changes");
+        std::map<std::tuple<int, int, int>, std::string> seen;
+        for (size_t n = 0; n < chains->size(); ++n) {
+            std::string cat = member(o.at("chains"), n);
+            Obj co((*chains)[n], cat, {"from", "to", "vertices", "knots"}, "a chain change");
+            int i0, j0, i1, j1;
+            readNodeIndex(co.need("from"), co.at("from"), g.I, g.J, i0, j0);
+            readNodeIndex(co.need("to"), co.at("to"), g.I, g.J, i1, j1);
+            GridAxis along;
+            if (i1 == i0 + 1 && j1 == j0)
+                along = kAlongI;
+            else if (i1 == i0 && j1 == j0 + 1)
+                along = kAlongJ;
+            else
+                fail(co.at("to"), "expected the next node along I or J from [" + std::to_string(i0) + ", " +
+                                      std::to_string(j0) + "]: [" + std::to_string(i0 + 1) + ", " + std::to_string(j0) +
+                                      "] or [" + std::to_string(i0) + ", " + std::to_string(j0 + 1) + "]");
+            auto key = along == kAlongI ? std::make_tuple(int(along), j0, i0) : std::make_tuple(int(along), i0, j0);
+            auto first = seen.emplace(key, cat);
+            if (!first.second) fail(cat, "this chain is already changed at " + first.first->second);
+            ChainChange& ch = changes[key];
+            if (auto vs = co.get("vertices")) {
+                if (!vs->is_array()) fail(co.at("vertices"), "expected an array of vertices between the nodes");
+                for (size_t q = 0; q < vs->size(); ++q) {
+                    std::string vat = member(co.at("vertices"), q);
+                    Obj vo((*vs)[q], vat, {"at", "color", "opacity", "selected"}, "a vertex between nodes");
+                    double share = readNumber(vo.need("at"), vo.at("at"));
+                    if (!(share > 0 && share < 1) || (!ch.at.empty() && !(share > ch.at.back())))
+                        fail(vo.at("at"), "shares along the chain must increase strictly within (0, 1)");
+                    ch.at.push_back(share);
+                    ch.vertex.push_back(&(*vs)[q]);
+                    ch.vertexAt.push_back(vat);
+                }
+            }
+            ch.knots.assign(ch.at.size() + 1, 0);
+            if (auto ks = co.get("knots")) {
+                if (!ks->is_array() || ks->size() != ch.at.size() + 1)
+                    fail(co.at("knots"), "expected " + std::to_string(ch.at.size() + 1) +
+                                             " knot counts, one per segment of the chain");
+                for (size_t q = 0; q < ks->size(); ++q)
+                    ch.knots[q] = int(readInt((*ks)[q], member(co.at("knots"), q), 0, 1000));
+            }
+        }
+    }
+    for (GridAxis along : {kAlongI, kAlongJ}) {
+        const int lines = along == kAlongI ? g.J + 1 : g.I + 1, chains = along == kAlongI ? g.I : g.J;
+        const std::vector<double>& pos = along == kAlongI ? g.u : g.v;
+        for (int line = 0; line < lines; ++line)
+            for (int k = 0; k < chains; ++k) {
+                const int ia = along == kAlongI ? k : line, ja = along == kAlongI ? line : k;
+                const int ib = along == kAlongI ? k + 1 : line, jb = along == kAlongI ? line : k + 1;
+                const VertexDesc& na = g.nodes[size_t(ja) * size_t(g.I + 1) + size_t(ia)];
+                const VertexDesc& nb = g.nodes[size_t(jb) * size_t(g.I + 1) + size_t(ib)];
+                ChainDesc c;
+                auto change = changes.find(std::make_tuple(int(along), line, k));
+                std::vector<Pt> stops = {na.p};
+                if (change != changes.end()) {
+                    const ChainChange& ch = change->second;
+                    double last = pos[size_t(k)];
+                    for (size_t q = 0; q < ch.at.size(); ++q) {
+                        const double s = ch.at[q];
+                        VertexDesc d;
+                        d.p = Pt{na.p.h + (nb.p.h - na.p.h) * s, na.p.v + (nb.p.v - na.p.v) * s};
+                        const double x = pos[size_t(k)] + s * (pos[size_t(k) + 1] - pos[size_t(k)]);
+                        if (!(x > last && x < pos[size_t(k) + 1]))
+                            fail(member(ch.vertexAt[q], "at"), "too close to its neighbour to have a parameter of its own");
+                        last = x;
+                        d.u = along == kAlongI ? x : g.u[size_t(line)];
+                        d.v = along == kAlongI ? g.v[size_t(line)] : x;
+                        // As a split makes it, unless the file says otherwise.
+                        const Color cs[2] = {na.color, nb.color};
+                        const double ws[2] = {1 - s, s};
+                        d.color = mixColors(cs, ws, 2);
+                        d.opacity = clamp01(na.opacity * (1 - s) + nb.opacity * s);
+                        Obj vo(*ch.vertex[q], ch.vertexAt[q], {"at", "color", "opacity", "selected"});
+                        if (auto v = vo.get("color")) d.color = readColor(*v, vo.at("color"));
+                        if (auto v = vo.get("opacity")) {
+                            d.opacity = readNumber(*v, vo.at("opacity"));
+                            checkUnit(d.opacity, vo.at("opacity"));
+                        }
+                        if (auto v = vo.get("selected")) d.selected = readBool(*v, vo.at("selected"));
+                        stops.push_back(d.p);
+                        c.verts.push_back(d);
+                    }
+                }
+                stops.push_back(nb.p);
+                // Each segment straight: its knots evenly spaced, every piece
+                // with handles at its thirds.
+                for (size_t s = 0; s + 1 < stops.size(); ++s) {
+                    const int knots = change != changes.end() ? change->second.knots[s] : 0;
+                    const Pt a = stops[s], b = stops[s + 1];
+                    std::vector<Pt> anchors = {a};
+                    for (int q = 1; q <= knots; ++q) {
+                        const double w = double(q) / (knots + 1);
+                        anchors.push_back(Pt{a.h + (b.h - a.h) * w, a.v + (b.v - a.v) * w});
+                    }
+                    anchors.push_back(b);
+                    SegmentDesc d;
+                    for (size_t q = 0; q + 1 < anchors.size(); ++q) {
+                        if (q > 0) d.inner.push_back(anchors[q]);
+                        d.inner.push_back(thirdOf(anchors[q], anchors[q + 1]));
+                        d.inner.push_back(thirdOf(anchors[q + 1], anchors[q]));
+                    }
+                    c.segs.push_back(std::move(d));
+                }
+                g.chains[along].push_back(std::move(c));
+            }
+    }
+    return g;
+}
+
+std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at) {
+    if (!v.is_object()) fail(at, "expected an object");
+    const bool shortForm = v.contains("origin") || v.contains("cell");
+    GridDesc g = shortForm ? readShortGrid(Obj(v, at, {"I", "J", "origin", "cell", "nodes", "chains"},
+                                               "a short-form grid"))
+                           : readFullGrid(Obj(v, at, {"I", "J", "u", "v", "nodes", "jLines", "iLines"}, "a grid"));
+    auto mesh = buildMesh(g);
+    // Straight grids are worked out in double and might overflow.
+    for (const MeshSegment& s : mesh->segs)
+        for (const Pt& p : s.pts)
+            if (!std::isfinite(p.h) || !std::isfinite(p.v)) fail(at, "a point of the grid is not a finite number");
+    std::string why;
+    if (!checkMeshInvariants(*mesh, &why)) fail(at, "not a grid the host can hold: " + why);
+    return mesh;
+}
+
+class Reader {
+public:
+    IdTable ids;
+
+    void load(const json& root) {
+        if (!root.is_object()) fail("", "expected the document to be a JSON object");
+        Obj o(root, "", {"version", "styles", "layers", "key"});
+        if (auto v = o.get("version")) {
+            std::int64_t version = readInt(*v, o.at("version"), INT64_MIN, INT64_MAX);
+            if (version != 1)
+                fail(o.at("version"),
+                     "unsupported version " + std::to_string(version) + " (this host reads version 1)");
+        }
+        if (auto v = o.get("styles")) readStyles(*v, o.at("styles"));
+        const json& layers = o.need("layers");
+        if (!layers.is_array()) fail(o.at("layers"), "expected an array of layers");
+        if (layers.empty()) fail(o.at("layers"), "a document has at least one layer");
+        Document& doc = document();
+        for (size_t i = 0; i < layers.size(); ++i) {
+            ArtObject* layer = i < doc.layers.size() ? doc.layers[i] : makeLayer("");
+            readLayer(layers[i], member(o.at("layers"), i), layer);
+        }
+        if (auto v = o.get("key")) {
+            std::string id = readString(*v, o.at("key"));
+            auto it = ids.byId.find(id);
+            if (it == ids.byId.end()) fail(o.at("key"), "no art with id " + inQuotes(id));
+            doc.keyArt = it->second;
+        }
+    }
+
+private:
+    std::set<std::string> styleNames_;
+    std::map<std::string, std::string> idPlace_;  // id -> where it was given
+
+    void readStyles(const json& v, const std::string& at) {
+        if (!v.is_array()) fail(at, "expected an array of graphic styles");
+        for (size_t i = 0; i < v.size(); ++i) {
+            Obj o(v[i], member(at, i), {"name", "style"});
+            auto gs = std::make_unique<GraphicStyle>();
+            gs->name = readString(o.need("name"), o.at("name"));
+            if (gs->name.empty()) fail(o.at("name"), "a graphic style needs a name");
+            if (!styleNames_.insert(gs->name).second)
+                fail(o.at("name"), "graphic style " + inQuotes(gs->name) + " is defined twice");
+            if (auto s = o.get("style")) gs->style = readStyle(*s, o.at("style"), PathStyle{});
+            document().styles.push_back(std::move(gs));
+        }
+    }
+
+    void readCommon(const Obj& o, ArtObject* art) {
+        if (auto v = o.get("id")) {
+            std::string id = readString(*v, o.at("id"));
+            if (id.empty()) fail(o.at("id"), "an id must not be empty");
+            auto placed = idPlace_.emplace(id, o.at());
+            if (!placed.second) fail(o.at("id"), "id " + inQuotes(id) + " is already given at " + placed.first->second);
+            ids.byId[id] = art;
+            ids.byArt[art] = id;
+        }
+        art->name = "";
+        art->selected = false;
+        art->hidden = false;
+        art->pixelPerfect = true;
+        art->opacity = 1.0;
+        art->blendMode = 0;
+        art->graphicStyle = "";
+        art->style = defaultStyle(art->type);
+        if (auto v = o.get("name")) art->name = readString(*v, o.at("name"));
+        if (auto v = o.get("selected")) art->selected = readBool(*v, o.at("selected"));
+        if (auto v = o.get("hidden")) art->hidden = readBool(*v, o.at("hidden"));
+        if (auto v = o.get("pixelPerfect")) art->pixelPerfect = readBool(*v, o.at("pixelPerfect"));
+        if (auto v = o.get("opacity")) art->opacity = readNumber(*v, o.at("opacity"));
+        if (auto v = o.get("blendMode"))
+            art->blendMode = std::int32_t(readInt(*v, o.at("blendMode"), INT32_MIN, INT32_MAX));
+        if (auto v = o.get("graphicStyle")) art->graphicStyle = readString(*v, o.at("graphicStyle"));
+        if (auto v = o.get("style")) art->style = readStyle(*v, o.at("style"), defaultStyle(art->type));
+        checkCommon(*art, o.at(), styleNames_);
+    }
+
+    void readChildren(const Obj& o, ArtObject* parent) {
+        const json* v = o.get("children");
+        if (!v) return;
+        if (!v->is_array()) fail(o.at("children"), "expected an array of art");
+        for (size_t i = 0; i < v->size(); ++i) readArt((*v)[i], member(o.at("children"), i), parent);
+    }
+
+    void readLayer(const json& v, const std::string& at, ArtObject* layer) {
+        Obj o(v, at,
+              {"id", "name", "selected", "hidden", "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style",
+               "children"});
+        readCommon(o, layer);
+        readChildren(o, layer);
+    }
+
+    void readArt(const json& v, const std::string& at, ArtObject* parent) {
+        if (!v.is_object()) fail(at, "expected an object");
+        auto t = v.find("type");
+        if (t == v.end()) fail(at, "missing member \"type\"");
+        std::string typeText = readString(*t, member(at, "type"));
+        std::int16_t type = 0;
+        for (const auto& k : kArtTypes)
+            if (typeText == k.name) type = k.type;
+        if (type == 0)
+            fail(member(at, "type"), "unknown art type " + inQuotes(typeText) +
+                                         " (expected group, path, compoundPath, placed, raster or mesh)");
+
+        std::vector<const char*> allowed = {"type",         "id",      "name",      "selected",     "hidden",
+                                            "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style"};
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: allowed.push_back("children"); break;
+        case kPathArt:
+            allowed.push_back("closed");
+            allowed.push_back("segments");
+            break;
+        case kPlacedArt:
+            allowed.push_back("kind");
+            allowed.push_back("image");
+            break;
+        case kRasterArt: allowed.push_back("image"); break;
+        case kMeshArt: allowed.push_back("grid"); break;
+        default: break;
+        }
+        Obj o(v, at, allowed, typeText);
+
+        ArtObject* art = makeArt(type);
+        if (!placeArt(art, kPlaceInsideOnBottom, parent)) {
+            disposeArt(art);
+            fail(at,
+                 std::string("the host does not take ") + typeText + " art inside " + typeName(parent->type) + " art");
+        }
+        readCommon(o, art);
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: readChildren(o, art); break;
+        case kPathArt: readPath(o, art); break;
+        case kPlacedArt:
+            art->placedKind = kPlacedImage;
+            if (auto k = o.get("kind")) art->placedKind = std::int16_t(readInt(*k, o.at("kind"), INT16_MIN, INT16_MAX));
+            [[fallthrough]];
+        case kRasterArt:
+            art->image = Image{};
+            if (auto m = o.get("image")) art->image = readImage(*m, o.at("image"));
+            break;
+        case kMeshArt:
+            if (auto g = o.get("grid")) art->mesh = readGrid(*g, o.at("grid"));
+            break;
+        default: break;
+        }
+    }
+
+    void readPath(const Obj& o, ArtObject* art) {
+        art->closed = false;
+        art->segments.clear();
+        if (auto v = o.get("closed")) art->closed = readBool(*v, o.at("closed"));
+        const json* segs = o.get("segments");
+        if (!segs) return;
+        if (!segs->is_array()) fail(o.at("segments"), "expected an array of segments");
+        for (size_t i = 0; i < segs->size(); ++i) {
+            Obj s((*segs)[i], member(o.at("segments"), i), {"p", "in", "out", "corner", "selected"});
+            PathSegment seg;
+            seg.p = readPoint(s.need("p"), s.at("p"));
+            seg.in = seg.out = seg.p;
+            if (auto v = s.get("in")) seg.in = readPoint(*v, s.at("in"));
+            if (auto v = s.get("out")) seg.out = readPoint(*v, s.at("out"));
+            if (auto v = s.get("corner")) seg.corner = readBool(*v, s.at("corner"));
+            if (auto v = s.get("selected")) seg.selected = readBool(*v, s.at("selected"));
+            art->segments.push_back(seg);
+        }
+    }
+};
+
+// Parses text, refusing members given twice in one object (the parser would
+// silently keep the last one).
+class DuplicateWatch {
+public:
+    std::string found;  // "<pointer>: ..." for the first duplicate
+
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+        case json::parse_event_t::object_start: frames_.push_back(Frame{true, {}, "", 0}); break;
+        case json::parse_event_t::array_start: frames_.push_back(Frame{false, {}, "", 0}); break;
+        case json::parse_event_t::key: {
+            Frame& f = frames_.back();
+            f.key = parsed.get<std::string>();
+            if (!f.keys.insert(f.key).second && found.empty())
+                found = member(place(frames_.size() - 1), f.key) + ": member " + inQuotes(f.key) + " is given twice";
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            valueDone();
+            break;
+        case json::parse_event_t::value: valueDone(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;  // objects: the member being read
+        size_t index;     // arrays: the element being read
+    };
+    std::vector<Frame> frames_;
+
+    void valueDone() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    // Pointer of the container at depth `depth` (its frames above it name the way).
+    std::string place(size_t depth) const {
+        std::string at;
+        for (size_t k = 0; k < depth; ++k)
+            at = frames_[k].object ? member(at, frames_[k].key) : member(at, frames_[k].index);
+        return at;
+    }
+};
+
+std::optional<std::string> parseText(const std::string& text, json& out) {
+    DuplicateWatch watch;
+    try {
+        out = json::parse(text, std::ref(watch));
+    } catch (const json::parse_error& e) {
+        // Line and column of the offending byte (1-based).
+        size_t line = 1, column = 1, end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        for (size_t k = 0; k < end; ++k) {
+            if (text[k] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        size_t cut = what.find(": ", what.find("parse error"));
+        if (cut != std::string::npos) what = what.substr(cut + 2);
+        return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    } catch (const json::exception& e) {
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        return "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+    }
+    if (!watch.found.empty()) return watch.found;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---- public ----------------------------------------------------------------------
+
+std::optional<std::string> loadDocument(const nlohmann::json& j) {
+    forgetIdsWithEachSession();
+    idTable().clear();
+    resetDocument();
+    Reader reader;
+    try {
+        reader.load(j);
+    } catch (const Failure& f) {
+        resetDocument();
+        return std::string(f.what());
+    }
+    idTable() = std::move(reader.ids);
+    return std::nullopt;
+}
+
+std::optional<std::string> loadDocumentText(const std::string& text) {
+    json j;
+    if (auto error = parseText(text, j)) {
+        idTable().clear();
+        resetDocument();
+        return error;
+    }
+    return loadDocument(j);
+}
+
+bool readDocumentFile(const std::string& path, std::string* error) {
+    std::string text;
+    int e = 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        e = errno;
+    } else {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
+        char buf[65536];
+        while (e == 0) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) e = errno;
+            if (n <= 0) break;
+            text.append(buf, size_t(n));
+        }
+        ::close(fd);
+    }
+    if (e != 0) {
+        idTable().clear();
+        resetDocument();
+        if (error) *error = std::string("cannot read the file: ") + std::strerror(e);
+        return false;
+    }
+    auto failure = loadDocumentText(text);
+    if (failure && error) *error = *failure;
+    return !failure;
+}
+
+ArtObject* findArtById(const std::string& id) {
+    auto it = idTable().byId.find(id);
+    return it != idTable().byId.end() && isLive(it->second) ? it->second : nullptr;
+}
+
+std::string artId(const ArtObject* art) {
+    auto it = idTable().byArt.find(art);
+    return it != idTable().byArt.end() && isLive(art) ? it->second : std::string();
+}
+
+}  // namespace qxh

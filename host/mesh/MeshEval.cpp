@@ -1,0 +1,361 @@
+// Coons patches of the mesh's cells: points, colours, opacities, and the
+// search for the (u, v) of a point.
+#include "host/mesh/MeshEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/HostCore.h"
+
+namespace qxh {
+
+namespace {
+
+// ---- host reals ---------------------------------------------------------------
+// A parameter that rounds to the same host real as a stored one is that one
+// (a no-op where host reals are doubles).
+double snap(double x, double stored) { return toReal(x) == toReal(stored) ? stored : x; }
+
+double snapToLines(double x, const std::vector<double>& pos) {
+    auto it = std::lower_bound(pos.begin(), pos.end(), x);
+    if (it != pos.end()) x = snap(x, *it);
+    if (it != pos.begin()) x = snap(x, *(it - 1));
+    return x;
+}
+
+double snapToChain(double x, const std::vector<ChainPart>& parts) {
+    for (const ChainPart& p : parts) x = snap(snap(x, p.xa), p.xb);
+    return x;
+}
+
+// ---- chains ---------------------------------------------------------------------
+// The place of parameter x on a chain, as locateOnChain (Mesh.h) finds it: the
+// first segment whose end parameter is not below x, the share of x in its
+// range, and the piece and t within it. Beyond the chain's ends the share and
+// t run on outside 0..1, continuing the end pieces.
+struct Place {
+    const ChainPart* part;
+    const MeshSegment* seg;
+    double share;  // in the segment's range
+    int piece;
+    double t;      // in the piece
+    double pieces;  // m + 1
+};
+
+Place place(const Mesh& m, const std::vector<ChainPart>& parts, double x) {
+    size_t k = 0;
+    while (k + 1 < parts.size() && !(x <= parts[k].xb)) ++k;
+    Place p;
+    p.part = &parts[k];
+    p.seg = &m.segs[size_t(p.part->seg)];
+    const int knots = knotCount(*p.seg);
+    p.pieces = knots + 1;
+    p.share = (x - p.part->xa) / (p.part->xb - p.part->xa);
+    const double scaled = p.share * p.pieces;
+    p.piece = std::max(0, std::min(int(std::floor(scaled)), knots));
+    p.t = scaled - p.piece;
+    return p;
+}
+
+// Point of a chain at x, exact at its vertices, and its derivative by x.
+Pt chainAt(const Mesh& m, const std::vector<ChainPart>& parts, double x, Pt* dx) {
+    const Place p = place(m, parts, x);
+    const Pt* q = &p.seg->pts[size_t(p.piece) * 3];
+    if (dx) {
+        const double t = p.t, s = 1 - t, f = 3 * p.pieces / (p.part->xb - p.part->xa);
+        const double a = s * s, b = 2 * s * t, c = t * t;
+        dx->h = f * (a * (q[1].h - q[0].h) + b * (q[2].h - q[1].h) + c * (q[3].h - q[2].h));
+        dx->v = f * (a * (q[1].v - q[0].v) + b * (q[2].v - q[1].v) + c * (q[3].v - q[2].v));
+    }
+    if (x == p.part->xa) return p.seg->pts.front();
+    if (x == p.part->xb) return p.seg->pts.back();
+    return cubicPoint(q[0], q[1], q[2], q[3], p.t);
+}
+
+// The vertices on either side of x on a chain and the weight of the later one.
+void chainTerms(const Mesh& m, const std::vector<ChainPart>& parts, double x, VertexId& a, VertexId& b, double& wb) {
+    const Place p = place(m, parts, x);
+    a = p.seg->a;
+    b = p.seg->b;
+    wb = clamp01(p.share);
+}
+
+// ---- the patch ------------------------------------------------------------------
+// Coons blend of four side values and four corner values at (s, t).
+template <class T, class Mul, class Add>
+T coons(const T side[4], const T corner[4], double s, double t, Mul mul, Add add) {
+    T sum = add(add(mul(side[kSideBottom], 1 - t), mul(side[kSideTop], t)),
+                add(mul(side[kSideLeft], 1 - s), mul(side[kSideRight], s)));
+    T bilinear = add(add(mul(corner[0], (1 - s) * (1 - t)), mul(corner[1], s * (1 - t))),
+                     add(mul(corner[2], (1 - s) * t), mul(corner[3], s * t)));
+    return add(sum, mul(bilinear, -1));
+}
+
+Pt mulPt(const Pt& p, double w) { return Pt{p.h * w, p.v * w}; }
+Pt addPt(const Pt& a, const Pt& b) { return Pt{a.h + b.h, a.v + b.v}; }
+
+// The patch at (s, t), whose line positions are x along I and y along J. On
+// the cell's border the side's own chain gives the point, so that vertices
+// come out exactly.
+Pt patchPoint(const Mesh& m, const MeshCell& c, double s, double t, double x, double y, Pt* ds, Pt* dt) {
+    Pt side[4], dside[4];
+    side[kSideBottom] = chainAt(m, c.side[kSideBottom], x, &dside[kSideBottom]);
+    side[kSideTop] = chainAt(m, c.side[kSideTop], x, &dside[kSideTop]);
+    side[kSideLeft] = chainAt(m, c.side[kSideLeft], y, &dside[kSideLeft]);
+    side[kSideRight] = chainAt(m, c.side[kSideRight], y, &dside[kSideRight]);
+    Pt corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = m.verts[size_t(c.corner[k])].p;
+    if (ds) {
+        // d/ds: the bottom and top chains run with x = u0 + s (u1 - u0).
+        const double du = c.u1 - c.u0;
+        for (double Pt::*f : {&Pt::h, &Pt::v})
+            ds->*f = du * ((1 - t) * (dside[kSideBottom].*f) + t * (dside[kSideTop].*f)) - side[kSideLeft].*f +
+                     side[kSideRight].*f -
+                     ((1 - t) * (corner[1].*f - corner[0].*f) + t * (corner[3].*f - corner[2].*f));
+    }
+    if (dt) {
+        const double dv = c.v1 - c.v0;
+        for (double Pt::*f : {&Pt::h, &Pt::v})
+            dt->*f = dv * ((1 - s) * (dside[kSideLeft].*f) + s * (dside[kSideRight].*f)) - side[kSideBottom].*f +
+                     side[kSideTop].*f - ((1 - s) * (corner[2].*f - corner[0].*f) + s * (corner[3].*f - corner[1].*f));
+    }
+    if (t == 0) return side[kSideBottom];
+    if (t == 1) return side[kSideTop];
+    if (s == 0) return side[kSideLeft];
+    if (s == 1) return side[kSideRight];
+    return coons(side, corner, s, t, mulPt, addPt);
+}
+
+// Colour or opacity terms of the blend: each side's two vertices and the
+// four corners, with their weights; terms of weight 0 are left out, so that
+// they do not take part in the choice of the mixing kind.
+struct Terms {
+    VertexId vertex[12];
+    double weight[12];
+    int n = 0;
+    void add(VertexId x, double w) {
+        if (w == 0) return;
+        vertex[n] = x;
+        weight[n] = w;
+        ++n;
+    }
+};
+
+// On the border: the side's two vertices (one of them, at a vertex). Inside:
+// the whole blend.
+Terms blendTerms(const Mesh& m, const MeshCell& c, double s, double t, double x, double y) {
+    Terms terms;
+    auto sideTerms = [&](CellSide k, double along, double w) {
+        VertexId a, b;
+        double wb;
+        chainTerms(m, c.side[k], along, a, b, wb);
+        terms.add(a, w * (1 - wb));
+        terms.add(b, w * wb);
+    };
+    if (t == 0 || t == 1) {
+        sideTerms(t == 0 ? kSideBottom : kSideTop, x, 1);
+    } else if (s == 0 || s == 1) {
+        sideTerms(s == 0 ? kSideLeft : kSideRight, y, 1);
+    } else {
+        sideTerms(kSideBottom, x, 1 - t);
+        sideTerms(kSideTop, x, t);
+        sideTerms(kSideLeft, y, 1 - s);
+        sideTerms(kSideRight, y, s);
+        terms.add(c.corner[0], -(1 - s) * (1 - t));
+        terms.add(c.corner[1], -s * (1 - t));
+        terms.add(c.corner[2], -(1 - s) * t);
+        terms.add(c.corner[3], -s * t);
+    }
+    return terms;
+}
+
+Color blendColor(const Mesh& m, const Terms& terms) {
+    // A lone contributor with its whole weight is its own colour, as stored.
+    if (terms.n == 1 && terms.weight[0] == 1) return m.verts[size_t(terms.vertex[0])].color;
+    Color colors[12];
+    for (int k = 0; k < terms.n; ++k) colors[k] = m.verts[size_t(terms.vertex[k])].color;
+    return mixColors(colors, terms.weight, terms.n);
+}
+
+double blendOpacity(const Mesh& m, const Terms& terms) {
+    if (terms.n == 1 && terms.weight[0] == 1) return m.verts[size_t(terms.vertex[0])].opacity;
+    double o = 0;
+    for (int k = 0; k < terms.n; ++k) o += terms.weight[k] * m.verts[size_t(terms.vertex[k])].opacity;
+    return clamp01(o);
+}
+
+// ---- finding the cell of (u, v) ----------------------------------------------------
+struct Where {
+    MeshCell cell;
+    double u, v, s, t;
+};
+
+bool locate(const Mesh& m, double u, double v, Where& w) {
+    if (!hasGrid(m) || !(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return false;
+    u = snapToLines(u, m.u);
+    v = snapToLines(v, m.v);
+    const int i = std::min(int(std::upper_bound(m.u.begin(), m.u.end(), u) - m.u.begin()) - 1, m.I - 1);
+    const int j = std::min(int(std::upper_bound(m.v.begin(), m.v.end(), v) - m.v.begin()) - 1, m.J - 1);
+    loadCell(m, i, j, w.cell);
+    const MeshCell& c = w.cell;
+    u = snapToChain(snapToChain(u, c.side[kSideBottom]), c.side[kSideTop]);
+    v = snapToChain(snapToChain(v, c.side[kSideLeft]), c.side[kSideRight]);
+    w.u = u;
+    w.v = v;
+    w.s = (u - c.u0) / (c.u1 - c.u0);
+    w.t = (v - c.v0) / (c.v1 - c.v0);
+    return true;
+}
+
+// Line position of local s in [u0, u1], exact at both ends.
+double along(double s, double x0, double x1) { return s == 1 ? x1 : x0 + s * (x1 - x0); }
+
+// Curve bounds of every chain: J lines (j * I + i) first, then I lines
+// (i * J + j).
+std::vector<CurveBox> chainBoxes(const Mesh& m) {
+    std::vector<CurveBox> boxes;
+    boxes.reserve(size_t(m.J + 1) * size_t(m.I) + size_t(m.I + 1) * size_t(m.J));
+    std::vector<SegmentId> segs;
+    for (int pass = 0; pass < 2; ++pass) {
+        const GridAxis ax = pass == 0 ? kAlongI : kAlongJ;
+        const int lines = ax == kAlongI ? m.J + 1 : m.I + 1, chains = ax == kAlongI ? m.I : m.J;
+        for (int line = 0; line < lines; ++line)
+            for (int k = 0; k < chains; ++k) {
+                chainSegments(m, ax, line, k, segs);
+                CurveBox box;
+                for (SegmentId s : segs) addSegmentBounds(box, m.segs[size_t(s)]);
+                boxes.push_back(box);
+            }
+    }
+    return boxes;
+}
+
+}  // namespace
+
+// ---- cells -------------------------------------------------------------------------
+
+void loadCell(const Mesh& m, int i, int j, MeshCell& c) {
+    c.i = i;
+    c.j = j;
+    c.u0 = m.u[size_t(i)];
+    c.u1 = m.u[size_t(i) + 1];
+    c.v0 = m.v[size_t(j)];
+    c.v1 = m.v[size_t(j) + 1];
+    c.corner[0] = nodeAt(m, i, j);
+    c.corner[1] = nodeAt(m, i + 1, j);
+    c.corner[2] = nodeAt(m, i, j + 1);
+    c.corner[3] = nodeAt(m, i + 1, j + 1);
+    static thread_local std::vector<SegmentId> segs;
+    auto load = [&](CellSide k, GridAxis ax, int line, int at) {
+        chainSegments(m, ax, line, at, segs);
+        std::vector<ChainPart>& parts = c.side[k];
+        parts.clear();
+        for (SegmentId s : segs) {
+            const MeshSegment& seg = m.segs[size_t(s)];
+            parts.push_back(ChainPart{s, lineParam(m.verts[size_t(seg.a)], ax), lineParam(m.verts[size_t(seg.b)], ax)});
+        }
+    };
+    load(kSideBottom, kAlongI, j, i);
+    load(kSideTop, kAlongI, j + 1, i);
+    load(kSideLeft, kAlongJ, i, j);
+    load(kSideRight, kAlongJ, i + 1, j);
+}
+
+Pt cellPoint(const Mesh& m, const MeshCell& c, double s, double t, Pt* ds, Pt* dt) {
+    return patchPoint(m, c, s, t, along(s, c.u0, c.u1), along(t, c.v0, c.v1), ds, dt);
+}
+
+Color cellColor(const Mesh& m, const MeshCell& c, double s, double t) {
+    s = clamp01(s);
+    t = clamp01(t);
+    return blendColor(m, blendTerms(m, c, s, t, along(s, c.u0, c.u1), along(t, c.v0, c.v1)));
+}
+
+double cellOpacity(const Mesh& m, const MeshCell& c, double s, double t) {
+    s = clamp01(s);
+    t = clamp01(t);
+    return blendOpacity(m, blendTerms(m, c, s, t, along(s, c.u0, c.u1), along(t, c.v0, c.v1)));
+}
+
+bool plainCell(const Mesh& m, const MeshCell& c) {
+    for (const auto& parts : c.side)
+        if (parts.size() != 1 || knotCount(m.segs[size_t(parts[0].seg)]) != 0) return false;
+    return true;
+}
+
+// ---- evaluation ------------------------------------------------------------------------
+
+bool evalPoint(const Mesh& m, double u, double v, Pt& out) {
+    Where w;
+    if (!locate(m, u, v, w)) return false;
+    out = patchPoint(m, w.cell, w.s, w.t, w.u, w.v, nullptr, nullptr);
+    return true;
+}
+
+bool evalColor(const Mesh& m, double u, double v, Color& out) {
+    Where w;
+    if (!locate(m, u, v, w)) return false;
+    out = blendColor(m, blendTerms(m, w.cell, w.s, w.t, w.u, w.v));
+    return true;
+}
+
+bool evalOpacity(const Mesh& m, double u, double v, double& out) {
+    Where w;
+    if (!locate(m, u, v, w)) return false;
+    out = blendOpacity(m, blendTerms(m, w.cell, w.s, w.t, w.u, w.v));
+    return true;
+}
+
+bool findUV(const Mesh& m, const Pt& p, double& u, double& v) {
+    if (!hasGrid(m) || !std::isfinite(p.h) || !std::isfinite(p.v)) return false;
+    double left, top, right, bottom;
+    if (!meshBounds(m, left, top, right, bottom)) return false;
+    const double tol = 1e-9 * std::max(right - left, top - bottom);
+    const std::vector<CurveBox> boxes = chainBoxes(m);
+    const size_t jLines = size_t(m.J + 1) * size_t(m.I);
+    MeshCell cell;
+    for (int j = 0; j < m.J; ++j)
+        for (int i = 0; i < m.I; ++i) {
+            CurveBox box = boxes[size_t(j) * size_t(m.I) + size_t(i)];
+            box.add(boxes[size_t(j + 1) * size_t(m.I) + size_t(i)]);
+            box.add(boxes[jLines + size_t(i) * size_t(m.J) + size_t(j)]);
+            box.add(boxes[jLines + size_t(i + 1) * size_t(m.J) + size_t(j)]);
+            if (!box.holds(p, tol)) continue;
+            loadCell(m, i, j, cell);
+            // Once converged, up to two more steps (within the 50) polish s and
+            // t, so that a point on the cell's border is not lost to the
+            // distance test's slack; the closest iterate counts.
+            double s = 0.5, t = 0.5, best = INFINITY, bestS = s, bestT = t;
+            int polish = -1;
+            for (int step = 0;; ++step) {
+                Pt ds, dt;
+                const Pt q = cellPoint(m, cell, s, t, &ds, &dt);
+                const double eh = p.h - q.h, ev = p.v - q.v, dist = std::hypot(eh, ev);
+                if (dist <= tol) {
+                    if (polish < 0) polish = 2;
+                    if (dist < best) {
+                        best = dist;
+                        bestS = s;
+                        bestT = t;
+                    }
+                }
+                if (polish == 0 || step == 50) break;
+                if (polish > 0) --polish;
+                const double det = ds.h * dt.v - dt.h * ds.v;
+                if (!(det != 0) || !std::isfinite(det)) break;
+                const double ns = s + (eh * dt.v - dt.h * ev) / det, nt = t + (ds.h * ev - eh * ds.v) / det;
+                if (!std::isfinite(ns) || !std::isfinite(nt)) break;
+                s = ns;
+                t = nt;
+            }
+            const double lo = -1e-9, hi = 1 + 1e-9;
+            if (best <= tol && bestS >= lo && bestS <= hi && bestT >= lo && bestT <= hi) {
+                u = along(clamp01(bestS), cell.u0, cell.u1);
+                v = along(clamp01(bestT), cell.v0, cell.v1);
+                return true;
+            }
+        }
+    return false;
+}
+
+}  // namespace qxh
