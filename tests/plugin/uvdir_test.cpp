@@ -384,7 +384,7 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
 // A pair keeps its sense (it is recorded on its increasing segment); a lone
 // segment's flag, on a border node or a corner, goes to the segment its
 // direction is mapped to.
-TEST_F(UvDirTest, DISABLED_ASingleTurnOrReflectionPutsCornerAndBorderFlagsOnTheMappedSegments) {
+TEST_F(UvDirTest, ASingleTurnOrReflectionPutsCornerAndBorderFlagsOnTheMappedSegments) {
     for (const Turn& t : Turns()) {
         SCOPED_TRACE(t.what);
         StartSession();
