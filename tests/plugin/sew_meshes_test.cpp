@@ -166,6 +166,35 @@ TEST_F(SewMeshesTest, EqualisingCutsTheShorterSeamAndInterpolatesOpacity) {
     ExpectClean();
 }
 
+// The selected vertices choose the corners: unselected, the nearest corners
+// face each other; with the left side of mesh 1 selected, its corners on that
+// side do.
+TEST_F(SewMeshesTest, TheSelectionChoosesTheFacingCorners) {
+    Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 2, 0));
+    ArtObject* a = Art("a");
+    ArtObject* b = Art("b");
+    int A1 = -1, A2 = -1, B1 = -1, B2 = -1, C1 = -1, C2 = -1;
+    ASSERT_EQ(_Analize2MeshesBeforeAdd(&a, &b, &A1, &A2, &B1, &B2, &C1, &C2), 0);
+    EXPECT_EQ(std::vector<int>({A1, A2, B1, B2, C1, C2}), std::vector<int>({1, 0, 2, 3, 0, 1}));
+    ASSERT_EQ(sArt->SetArtUserAttr(a, kArtSelected, 0), kNoErr);
+    Select(a, {"0,0", "0,1"});
+    const std::string before = qxh::dumpDocument();
+    ASSERT_EQ(_Analize2MeshesBeforeAdd(&a, &b, &A1, &A2, &B1, &B2, &C1, &C2), 0);
+    EXPECT_EQ(std::vector<int>({A1, A2, B1, B2, C1, C2}), std::vector<int>({0, 0, 3, 3, 1, 1}));
+    EXPECT_EQ(qxh::dumpDocument(), before);
+    ExpectClean();
+}
+
+TEST_F(SewMeshesTest, EqualisingRefusesSidesThatAreNone) {
+    Load(Grid("a", 1, 2, 0, 0) + ", " + Grid("b", 2, 3, 1, 0));
+    ArtObject* a = Art("a");
+    ArtObject* b = Art("b");
+    ExpectUnchangedBy([&] {
+        EXPECT_EQ(EqualizeSewSides(&a, &b, 4, 0), 1);
+        EXPECT_EQ(EqualizeSewSides(&a, &b, 1, -1), 1);
+    });
+}
+
 TEST_F(SewMeshesTest, SpreadingFollowsTheRemainderRule) {
     EXPECT_EQ(ZF_SpreadOver(8, 3), (std::vector<int>{2, 3, 3}));
     EXPECT_EQ(ZF_SpreadOver(7, 3), (std::vector<int>{2, 3, 2}));
