@@ -16,6 +16,7 @@
 #include "host/cli/Results.h"
 #include "host/io/DocumentIO.h"
 #include "host/HostCore.h"
+#include "host/io/ImageImport.h"
 #include "host/io/Render.h"
 #include "host/shell/Shell.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     std::string versionName = qxh::versionName(qxh::buildVersion());
     std::string pluginPath = defaultPluginPath();
     std::string documentPath;
+    std::string rasterPath, placedPath;
     std::string outDir;
     std::vector<std::string> commands;
     std::vector<std::string> panelScripts;
@@ -59,6 +61,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--plugin", pluginPath, "the plug-in's shared library")->capture_default_str();
     app.add_option("--document", documentPath, "document to open (JSON); an empty one when left out");
+    app.add_option("--raster", rasterPath,
+                   "PNG picture to add as a selected raster image under the first layer's art, stretched "
+                   "over the selected meshes (for capturing colours, 158)");
+    app.add_option("--placed", placedPath, "PNG picture to add the same way as a selected placed image");
     CLI::Option* runOption =
         app.add_option("--run", commands,
                        "panel command: function id with modifiers, e.g. 150, 134:alt, 136:ctrl, 136:alt+ctrl; "
@@ -78,6 +84,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--brightness", brightness, "interface brightness value (0 is the darkest)");
     app.add_flag("--grid", meshGrid, "draw each mesh's grid, vertices and selected handles over the pictures");
+    std::string callLog;
+    app.add_option("--log", callLog,
+                   "write the host's call log to this file: every suite call, its result and what it was about");
     app.add_option("--out", outDir,
                    "folder for the results: document.json, dump.txt, document.svg, document.png, panel.png "
                    "(when the plug-in made a panel), session.log");
@@ -121,6 +130,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    qxh::setCallLog(!callLog.empty());
     qxh::startSession(*version);
     if (brightness != INT_MIN) qxh::setBrightness(brightness);
 
@@ -129,6 +139,11 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << documentPath << ": " << error << "\n";
         return 2;
     }
+    for (const auto& [path, type] : {std::make_pair(rasterPath, kRasterArt), std::make_pair(placedPath, kPlacedArt)})
+        if (!path.empty() && !qxh::addPNGArt(path, type, &error)) {
+            std::cerr << "error: " << error << "\n";
+            return 2;
+        }
     // Results are made aside and moved into --out only when all are made.
     qxh::StagedResults results;
     if (!outDir.empty() && !results.begin(outDir, &error)) {
@@ -193,6 +208,15 @@ int main(int argc, char** argv) {
         std::cerr << line;
         log << line;
         status = 1;
+    }
+    if (!callLog.empty()) {
+        std::string text;
+        for (const auto& c : qxh::watch().calls)
+            text += c.fn + " " + std::to_string(c.result) + (c.detail.empty() ? "" : " " + c.detail) + "\n";
+        if (!qxh::writeFileAtomically(callLog, text, &error)) {
+            std::cerr << "error: " << error << "\n";
+            status = 1;
+        }
     }
 
     if (!outDir.empty()) {

@@ -166,6 +166,52 @@ TEST_F(CommandLine, SessionOnTheSampleWritesEveryResult) {
     EXPECT_EQ(runCommand("cmp " + dir + "/out/dump.txt " + dir + "/again/dump.txt && echo same"), "same\n");
 }
 
+TEST_F(CommandLine, CallLogIsWrittenWhenAsked) {
+    int status = -1;
+    std::string out = cli("--run 168 --log " + dir + "/calls.log", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string calls = runCommand("cat " + dir + "/calls.log");
+    EXPECT_NE(calls.find("Basic.AcquireSuite 0 AI Art Suite"), std::string::npos) << calls.substr(0, 400);
+    EXPECT_NE(calls.find("\nContext.PushAppContext 0\n"), std::string::npos) << calls.substr(0, 400);
+}
+
+// The capture examples, and a picture file brought in from the command line:
+// each session changes the document's nodes, and the example files are kept
+// in the written form.
+TEST_F(CommandLine, CaptureExamplesPaintTheirMeshes) {
+    const std::string ex = std::string(QX_SOURCE_DIR) + "/examples/";
+    const struct {
+        const char* document;
+        const char* more;
+        const char* run;
+    } cases[] = {
+        {"capture.json", "", "158"},
+        {"capture.json", "", "158:alt"},
+        {"capture-placed.json", "", "158:ctrl"},
+        {"sample.json", "--raster EX/gradient.png", "158"},
+        {"sample.json", "--placed EX/gradient.png", "158:ctrl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.document) + " " + c.more + " " + c.run);
+        std::string more = c.more;
+        if (auto at = more.find("EX/"); at != std::string::npos) more.replace(at, 3, ex);
+        int status = -1;
+        std::string out = cli("--document " + ex + c.document + " " + more + " --out " + dir + "/before", &status);
+        ASSERT_EQ(status, 0) << out;
+        out = cli("--document " + ex + c.document + " " + more + " --run " + c.run + " --out " + dir + "/after", &status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("command 158"), std::string::npos) << out;
+        EXPECT_EQ(runCommand("cmp -s " + dir + "/before/dump.txt " + dir + "/after/dump.txt || echo differ"), "differ\n");
+        if (more.empty()) {
+            EXPECT_EQ(runCommand("cmp " + ex + c.document + " " + dir + "/before/document.json && echo same"), "same\n");
+        } else {
+            // The picture came in as selected art of its own kind.
+            const std::string kind = more.find("--raster") != std::string::npos ? "raster" : "placed";
+            EXPECT_EQ(runCommand("grep -c '^  " + kind + " \"\" selected 1' " + dir + "/before/dump.txt"), "1\n");
+        }
+    }
+}
+
 TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
     struct Case {
         const char* args;
@@ -175,6 +221,8 @@ TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
         {"--host-version CC2099", "unknown host version"},
         {"--run 13x", "function id"},
         {"--run 134:shift", "unknown modifier"},
+        {"--raster DIR/missing.png", "missing.png"},
+        {"--placed DIR/bad.json", "bad.json"},
     };
     {
         FILE* f = fopen((dir + "/bad.json").c_str(), "w");
