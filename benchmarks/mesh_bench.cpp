@@ -1,14 +1,18 @@
 // How the simulated host's mesh work grows with the mesh: square meshes of
-// 16 .. 256 cells a side, driven through the suites as the plug-in drives
-// them. Whole-mesh work should grow about 4x when the side doubles; the
-// table at the end shows each figure's growth per doubling.
+// 64 .. 512 cells a side, driven through the suites as the plug-in drives
+// them, and the document's pictures. Whole-mesh work should grow about 4x
+// when the side doubles; the tables at the end show each figure's growth per
+// doubling and the pictures' peak memory.
 //
 // Run a Release build: qx_mesh_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,6 +30,7 @@ struct Suites {
     const AIMeshSuite* mesh = nullptr;
     const AIMeshVertexIteratorSuite* vertex = nullptr;
     const AIMeshSelectionSuite* selection = nullptr;
+    const AIMeshSegmentIteratorSuite* segment = nullptr;
 };
 
 template <class S>
@@ -39,16 +44,16 @@ const S* suite(const char* name, ai::int32 cs6Version, ai::int32 ccVersion) {
     return static_cast<const S*>(s->table);
 }
 
-// A fresh session without the call log (a test aid that would grow with
-// every call and distort the figures).
+// A fresh session (the call log, a test aid that grows with every call, is
+// off unless turned on).
 Suites startHost() {
     qxh::startSession(qxh::buildVersion());
-    qxh::watch().logCalls = false;
     Suites s;
     s.art = suite<AIArtSuite>(kAIArtSuite, 16, 17);
     s.mesh = suite<AIMeshSuite>(kAIMeshSuite, 5, 6);
     s.vertex = suite<AIMeshVertexIteratorSuite>(kAIMeshVertexIteratorSuite, 3, 4);
     s.selection = suite<AIMeshSelectionSuite>(kAIMeshSelectionSuite, 2, 3);
+    s.segment = suite<AIMeshSegmentIteratorSuite>(kAIMeshSegmentIteratorSuite, 2, 3);
     return s;
 }
 
@@ -117,6 +122,33 @@ void SelectionPass(benchmark::State& state) {
     }
 }
 
+// What an operation on a whole-mesh selection asks of each vertex: a copy
+// of the walk's iterator, its point and colour read and written back, and
+// its first segment.
+void VertexEdit(benchmark::State& state) {
+    Suites s = startHost();
+    AIArtHandle art = newMesh(s, int(state.range(0)), state);
+    for (auto _ : state) {
+        AIMeshVertexIterator v = nullptr;
+        check(state, s.mesh->GetStartVertex(art, &v), "GetStartVertex");
+        for (; !s.vertex->AtEnd(v); s.vertex->Next(v)) {
+            AIMeshVertexIterator x = nullptr;
+            check(state, s.vertex->Copy(v, &x), "Copy");
+            AIRealPoint p;
+            HostColor c;
+            s.vertex->GetPoint(x, &p);
+            s.vertex->SetPoint(x, &p);
+            s.vertex->GetColor(x, &c);
+            s.vertex->SetColor(x, &c);
+            AIMeshSegmentIterator seg = nullptr;
+            check(state, s.vertex->GetSegment(x, 0, &seg), "GetSegment");
+            s.segment->Release(seg);
+            s.vertex->Release(x);
+        }
+        s.vertex->Release(v);
+    }
+}
+
 // One I line through the middle of a fresh grid.
 void InsertLine(benchmark::State& state) {
     Suites s = startHost();
@@ -133,10 +165,29 @@ void InsertLine(benchmark::State& state) {
     }
 }
 
-// The document's PNG at 4 pixels per cell, every node of its own colour.
-void RenderPNG(benchmark::State& state) {
-    Suites s = startHost();
-    int side = int(state.range(0));
+// Peak memory of the process since the last resetPeak, in MB (Linux).
+void resetPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double statusMB(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n);
+    std::fclose(f);
+    return kb / 1024;
+}
+
+// A mesh of the given side, every node of its own colour; with `knots`,
+// one knot on every segment, so that every cell is sampled into patches.
+AIArtHandle pictureMesh(const Suites& s, int side, bool knots, benchmark::State& state) {
     AIArtHandle art = newMesh(s, side, state);
     AIMeshVertexIterator v = nullptr;
     check(state, s.mesh->GetStartVertex(art, &v), "GetStartVertex");
@@ -147,26 +198,52 @@ void RenderPNG(benchmark::State& state) {
         s.vertex->SetColor(v, &c);
     }
     s.vertex->Release(v);
+    if (knots) {
+        AIMeshSegmentIterator seg = nullptr;
+        check(state, s.mesh->GetStartSegment(art, &seg), "GetStartSegment");
+        for (; !s.segment->AtEnd(seg); s.segment->Next(seg)) s.segment->InsertKnots(seg, 0, 1);
+        s.segment->Release(seg);
+    }
+    return art;
+}
+
+// The document's picture (PNG at 4 pixels per unit, a cell being a unit, or
+// SVG), with the process's peak memory above what it held before, in MB.
+void picture(benchmark::State& state, bool knots, bool svg) {
+    Suites s = startHost();
+    pictureMesh(s, int(state.range(0)), knots, state);
     std::string file = (std::filesystem::temp_directory_path() /
-                        ("qx-mesh-bench-" + std::to_string(getpid()) + ".png"))
+                        ("qx-mesh-bench-" + std::to_string(getpid()) + (svg ? ".svg" : ".png")))
                            .string();
+    resetPeak();
+    const double before = statusMB("VmRSS:");
     for (auto _ : state) {
         std::string error;
-        if (!qxh::renderPNG(file, &error, 4.0)) state.SkipWithError(error.c_str());
+        if (!(svg ? qxh::renderSVG(file, &error) : qxh::renderPNG(file, &error, 4.0))) state.SkipWithError(error.c_str());
     }
+    state.counters["peakMB"] = statusMB("VmHWM:") - before;
     std::filesystem::remove(file);
 }
 
+void RenderPNG(benchmark::State& state) { picture(state, false, false); }
+void RenderKnotsPNG(benchmark::State& state) { picture(state, true, false); }
+void RenderKnotsSVG(benchmark::State& state) { picture(state, true, true); }
+
+const int kFirstSide = 64, kLastSide = 512;
+
 void sides(benchmark::internal::Benchmark* b) {
-    for (int side = 16; side <= 256; side *= 2) b->Arg(side);
+    for (int side = kFirstSide; side <= kLastSide; side *= 2) b->Arg(side);
     b->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(MakeGrid)->Apply(sides);
 BENCHMARK(VertexWalk)->Apply(sides);
 BENCHMARK(SelectionPass)->Apply(sides);
+BENCHMARK(VertexEdit)->Apply(sides);
 BENCHMARK(InsertLine)->Apply(sides);
 BENCHMARK(RenderPNG)->Apply(sides);
+BENCHMARK(RenderKnotsPNG)->Apply(sides);
+BENCHMARK(RenderKnotsSVG)->Apply(sides);
 
 // The console report, keeping each figure for the growth table: the CPU
 // time per iteration, the least of the repetitions (a shared machine only
@@ -175,6 +252,7 @@ class Collector : public benchmark::ConsoleReporter {
 public:
     std::vector<std::string> order;                             // benchmark names as first seen
     std::map<std::string, std::map<int, double>> microseconds;  // name -> side -> time per iteration
+    std::map<std::string, std::map<int, double>> peakMB;        // name -> side -> peak memory, where measured
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -186,6 +264,8 @@ public:
             const int side = std::stoi(r.run_name.args);
             const double t = r.GetAdjustedCPUTime();
             if (!best.count(side) || t < best[side]) best[side] = t;
+            auto peak = r.counters.find("peakMB");
+            if (peak != r.counters.end()) peakMB[name][side] = std::max(peakMB[name][side], double(peak->second));
         }
     }
 };
@@ -200,11 +280,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nCPU time per iteration (us), least of the repetitions:\n%-16s", "benchmark");
-    for (int side = 16; side <= 256; side *= 2) std::printf(" %9d", side);
+    for (int side = kFirstSide; side <= kLastSide; side *= 2) std::printf(" %9d", side);
     std::printf("\n");
     for (const std::string& name : collector.order) {
         std::printf("%-16s", name.c_str());
-        for (int side = 16; side <= 256; side *= 2) {
+        for (int side = kFirstSide; side <= kLastSide; side *= 2) {
             auto t = collector.microseconds[name].find(side);
             if (t != collector.microseconds[name].end())
                 std::printf(" %9.1f", t->second);
@@ -215,16 +295,32 @@ int main(int argc, char** argv) {
     }
     std::printf("\nGrowth when the side doubles (4x the cells; about 4 is linear in the cells):\n");
     std::printf("%-16s", "benchmark");
-    for (int side = 16; side < 256; side *= 2)
+    for (int side = kFirstSide; side < kLastSide; side *= 2)
         std::printf(" %9s", (std::to_string(side) + "->" + std::to_string(2 * side)).c_str());
     std::printf("\n");
     for (const std::string& name : collector.order) {
         const auto& t = collector.microseconds[name];
         std::printf("%-16s", name.c_str());
-        for (int side = 16; side < 256; side *= 2) {
+        for (int side = kFirstSide; side < kLastSide; side *= 2) {
             auto a = t.find(side), b = t.find(2 * side);
             if (a != t.end() && b != t.end() && a->second > 0)
                 std::printf(" %9.2f", b->second / a->second);
+            else
+                std::printf(" %9s", "-");
+        }
+        std::printf("\n");
+    }
+    std::printf("\nPeak memory above the session's own (MB), the most of the repetitions:\n%-16s", "benchmark");
+    for (int side = kFirstSide; side <= kLastSide; side *= 2) std::printf(" %9d", side);
+    std::printf("\n");
+    for (const std::string& name : collector.order) {
+        auto peak = collector.peakMB.find(name);
+        if (peak == collector.peakMB.end()) continue;
+        std::printf("%-16s", name.c_str());
+        for (int side = kFirstSide; side <= kLastSide; side *= 2) {
+            auto m = peak->second.find(side);
+            if (m != peak->second.end())
+                std::printf(" %9.1f", m->second);
             else
                 std::printf(" %9s", "-");
         }
