@@ -9,15 +9,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "Growth.h"
 #include "host/document/Document.h"
 #include "host/HostCore.h"
 #include "host/io/Render.h"
@@ -245,86 +243,6 @@ BENCHMARK(RenderPNG)->Apply(sides);
 BENCHMARK(RenderKnotsPNG)->Apply(sides);
 BENCHMARK(RenderKnotsSVG)->Apply(sides);
 
-// The console report, keeping each figure for the growth table: the CPU
-// time per iteration, the least of the repetitions (a shared machine only
-// ever makes a run slower).
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::vector<std::string> order;                             // benchmark names as first seen
-    std::map<std::string, std::map<int, double>> microseconds;  // name -> side -> time per iteration
-    std::map<std::string, std::map<int, double>> peakMB;        // name -> side -> peak memory, where measured
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const std::string& name = r.run_name.function_name;
-            if (!microseconds.count(name)) order.push_back(name);
-            auto& best = microseconds[name];
-            const int side = std::stoi(r.run_name.args);
-            const double t = r.GetAdjustedCPUTime();
-            if (!best.count(side) || t < best[side]) best[side] = t;
-            auto peak = r.counters.find("peakMB");
-            if (peak != r.counters.end()) peakMB[name][side] = std::max(peakMB[name][side], double(peak->second));
-        }
-    }
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-
-    std::printf("\nCPU time per iteration (us), least of the repetitions:\n%-16s", "benchmark");
-    for (int side = kFirstSide; side <= kLastSide; side *= 2) std::printf(" %9d", side);
-    std::printf("\n");
-    for (const std::string& name : collector.order) {
-        std::printf("%-16s", name.c_str());
-        for (int side = kFirstSide; side <= kLastSide; side *= 2) {
-            auto t = collector.microseconds[name].find(side);
-            if (t != collector.microseconds[name].end())
-                std::printf(" %9.1f", t->second);
-            else
-                std::printf(" %9s", "-");
-        }
-        std::printf("\n");
-    }
-    std::printf("\nGrowth when the side doubles (4x the cells; about 4 is linear in the cells):\n");
-    std::printf("%-16s", "benchmark");
-    for (int side = kFirstSide; side < kLastSide; side *= 2)
-        std::printf(" %9s", (std::to_string(side) + "->" + std::to_string(2 * side)).c_str());
-    std::printf("\n");
-    for (const std::string& name : collector.order) {
-        const auto& t = collector.microseconds[name];
-        std::printf("%-16s", name.c_str());
-        for (int side = kFirstSide; side < kLastSide; side *= 2) {
-            auto a = t.find(side), b = t.find(2 * side);
-            if (a != t.end() && b != t.end() && a->second > 0)
-                std::printf(" %9.2f", b->second / a->second);
-            else
-                std::printf(" %9s", "-");
-        }
-        std::printf("\n");
-    }
-    std::printf("\nPeak memory above the session's own (MB), the most of the repetitions:\n%-16s", "benchmark");
-    for (int side = kFirstSide; side <= kLastSide; side *= 2) std::printf(" %9d", side);
-    std::printf("\n");
-    for (const std::string& name : collector.order) {
-        auto peak = collector.peakMB.find(name);
-        if (peak == collector.peakMB.end()) continue;
-        std::printf("%-16s", name.c_str());
-        for (int side = kFirstSide; side <= kLastSide; side *= 2) {
-            auto m = peak->second.find(side);
-            if (m != peak->second.end())
-                std::printf(" %9.1f", m->second);
-            else
-                std::printf(" %9s", "-");
-        }
-        std::printf("\n");
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return qxbench::runAndTabulate(argc, argv, kFirstSide, kLastSide); }

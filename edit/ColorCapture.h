@@ -1,13 +1,21 @@
-// Painting mesh nodes from an image or from a mesh underneath.
+// Painting mesh nodes from an image or from a mesh underneath. Only the
+// selected nodes of the selected meshes are painted; a selected node that
+// takes no colour is deselected. Each operation answers 0; each worker 0, or
+// 1 when it stopped before painting anything.
 #pragma once
+
+#include "../sdk/AITypes.h"
 
 namespace qx {
 namespace color {
 
-// From the topmost selected raster or placed image.
+// From the topmost selected raster or placed image. edgeCorrection samples
+// border nodes slightly inside the mesh.
 int CatchFromRaster(int edgeCorrection);
-// From the bottommost selected mesh.
+int _CatchFromRaster(ArtObject* raster, ArtObject* mesh, int edgeCorrection);
+// From the bottommost selected mesh, into each of the others.
 int CatchFromMeshSurface(int edgeCorrection);
+int _CatchFromMeshSurface(ArtObject* surface, ArtObject* mesh, int edgeCorrection);
 
 }  // namespace color
 }  // namespace qx

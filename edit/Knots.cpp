@@ -33,29 +33,6 @@ bool EndIsNode(AIMeshSegmentIterator segment) {
     return sMeshVertexIterator->IsNode(end.v) != 0;
 }
 
-// The selection state of every vertex in the host's vertex order.
-std::vector<char> VertexSelection(ArtObject* mesh, AIMeshSelection selection) {
-    std::vector<char> selected;
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        selected.push_back(sMeshSelection->ContainsVertex(selection, vertex.v) ? 1 : 0);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-    return selected;
-}
-
-// Selects again the vertices recorded as selected; knot deletion keeps the
-// vertices and their order.
-void SelectAgain(ArtObject* mesh, AIMeshSelection selection, const std::vector<char>& selected) {
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    for (size_t k = 0; k < selected.size() && !sMeshVertexIterator->AtEnd(vertex.v); ++k) {
-        if (selected[k]) Check(sMeshSelection->SelectVertex(selection, vertex.v, true));
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-}
-
 // ---- pieces: the run of segments from one node to the next along a line ----
 
 // A piece leaving node (i, j) by its segment `segment`, with what lies on it.
@@ -79,7 +56,7 @@ void RecordPieces(ArtObject* mesh, std::vector<NodeRecord>& nodes, std::vector<P
     held.Get(mesh);
     const AIMeshSelection selection = held.s;
     ai::int32 cellsI = 0, cellsJ = 0;
-    Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
+    ReadMeshSize(mesh, cellsI, cellsJ);
     for (ai::int32 j = 0; j <= cellsJ; ++j) {
         for (ai::int32 i = 0; i <= cellsI; ++i) {
             CVertexHold node;
@@ -163,8 +140,8 @@ struct BoundaryAnchor {
     char kind = kKnotAnchor;                   // as it was: node, vertex or knot
     HostColor color{kHostGrayColor, {0, 0, 0, 0}};  // vertices and the corner
     AIReal opacity = 1;
-    AIBoolean pair = 0;   // a vertex's increasing flag, the corner's segment 0
-    AIBoolean other = 0;  // the other flag
+    AIBoolean flagIn = 0;   // smooth flag of the handle `in` belongs to (on A's side)
+    AIBoolean flagOut = 0;  // and of the one on B's side
 };
 
 // What the move works on, found before anything changes.
@@ -176,19 +153,28 @@ struct CornerPlan {
     size_t cornerAt = 0, vertexAt = 0;          // indices of the corner and the selected vertex
 };
 
-// A vertex's or the corner's colour, opacity and smooth flags.
-void ReadLook(AIMeshVertexIterator v, bool corner, BoundaryAnchor& a) {
+// A vertex's or the corner's colour, opacity and smooth flags. Each flag
+// belongs to one handle: `inSegment` is the vertex's segment that runs
+// towards A's side of the boundary (the corner's segment 0), the other one
+// runs towards B's.
+void ReadLook(AIMeshVertexIterator v, ai::int32 inSegment, BoundaryAnchor& a) {
     Check(sMeshVertexIterator->GetColor(v, &a.color));
     Check(sMeshVertexIterator->GetOpacity(v, &a.opacity));
-    a.pair = sMeshVertexIterator->GetSmooth(v, corner ? 0 : 1);
-    a.other = sMeshVertexIterator->GetSmooth(v, corner ? 1 : 0);
+    a.flagIn = sMeshVertexIterator->GetSmooth(v, inSegment);
+    a.flagOut = sMeshVertexIterator->GetSmooth(v, 1 - inSegment);
 }
 
-void WriteLook(AIMeshVertexIterator v, bool corner, const BoundaryAnchor& a) {
+void WriteLook(AIMeshVertexIterator v, ai::int32 inSegment, const BoundaryAnchor& a) {
     Check(sMeshVertexIterator->SetColor(v, &a.color));
     Check(sMeshVertexIterator->SetOpacity(v, a.opacity));
-    Check(sMeshVertexIterator->SetSmooth(v, corner ? 0 : 1, a.pair));
-    Check(sMeshVertexIterator->SetSmooth(v, corner ? 1 : 0, a.other));
+    Check(sMeshVertexIterator->SetSmooth(v, inSegment, a.flagIn));
+    Check(sMeshVertexIterator->SetSmooth(v, 1 - inSegment, a.flagOut));
+}
+
+// The segment of a vertex between nodes on the corner's side `side` that runs
+// towards A: away from the corner on side 0, towards it on side 1.
+ai::int32 SegmentTowardsA(int c, int side) {
+    return side == 0 ? kCornerWalk[c][kAwayOnSide0] : 1 - kCornerWalk[c][kAwayOnSide1];
 }
 
 // One run from the corner along its segment `side` to the node `end`, as
@@ -233,7 +219,8 @@ AIRealPoint RecordRun(const CornerPlan& plan, int side, AIMeshVertexIterator end
         a.p = pts[count - 1];
         a.kind = isNode ? kNodeAnchor : kVertexAnchor;
         if (!isNode) {
-            ReadLook(next.v, false, a);
+            // Read from the corner outwards: `in` faces the corner for now.
+            ReadLook(next.v, 1 - column, a);
             if (sMeshVertexIterator->IsEqual(next.v, vertex)) vertexAt = long(run.size());
         }
         run.push_back(a);
@@ -249,7 +236,7 @@ void PlanCornerMove(ArtObject* mesh, CornerPlan& plan) {
     CSelectionHold selection;
     selection.Get(mesh);
     ai::int32 cellsI = 0, cellsJ = 0;
-    Check(sMesh->GetSize(mesh, &cellsI, &cellsJ));
+    ReadMeshSize(mesh, cellsI, cellsJ);
 
     // Exactly a corner node and one vertex between nodes.
     CVertexHold vertex;
@@ -302,13 +289,14 @@ void PlanCornerMove(ArtObject* mesh, CornerPlan& plan) {
     corner.in = RecordRun(plan, 0, plan.nodeA.v, vertex.v, runA, vertexOnA, cornerPoint);
     corner.out = RecordRun(plan, 1, plan.nodeB.v, vertex.v, runB, vertexOnB, cornerPoint);
     corner.p = cornerPoint;
-    ReadLook(plan.corner.v, true, corner);
+    ReadLook(plan.corner.v, 0, corner);
     if (vertexOnA < 0 && vertexOnB < 0) throw 0;  // the vertex lies beyond the first node
 
     // Run A turned round: its controls towards the corner face B.
     for (auto a = runA.rbegin(); a != runA.rend(); ++a) {
         BoundaryAnchor b = *a;
         std::swap(b.in, b.out);
+        std::swap(b.flagIn, b.flagOut);
         plan.anchors.push_back(b);
     }
     plan.cornerAt = plan.anchors.size();
@@ -318,10 +306,33 @@ void PlanCornerMove(ArtObject* mesh, CornerPlan& plan) {
                                    : plan.cornerAt + 1 + size_t(vertexOnB);
 }
 
-// Makes one side of the corner a single plain segment to its node: joins
-// every vertex on it, then deletes every knot.
+// Whether the host can take both sides as the move leaves them: each is
+// written as one segment before its vertices are split out, so its anchors
+// other than the two ends must fit as knots, and every recorded point must
+// be one the host takes back. Checked before anything changes, so that a
+// move the host would refuse half-way is never started. (The sides as they
+// were found are rebuilt, after a failure, without passing any limit.)
+bool MoveFits(const CornerPlan& plan) {
+    const size_t last = plan.anchors.size() - 1;
+    if (plan.vertexAt - 1 > size_t(kMaxKnotsPerSegment) ||
+        last - plan.vertexAt - 1 > size_t(kMaxKnotsPerSegment))
+        return false;
+    for (const BoundaryAnchor& a : plan.anchors)
+        if (!Representable(a.in) || !Representable(a.p) || !Representable(a.out)) return false;
+    return true;
+}
+
+// Makes one side of the corner a single plain segment to its node. The knots
+// of every segment go first and the vertices are joined after, one plain
+// piece to the next, so that no segment ever holds more knots than it had.
 void StripSide(const CornerPlan& plan, int side, AIMeshVertexIterator end) {
     CSegmentHold segment;
+    segment.FromVertex(plan.corner.v, side);
+    for (;;) {
+        Check(sMeshSegmentIterator->DeleteKnots(segment.s, 0, sMeshSegmentIterator->CountKnots(segment.s)));
+        if (EndIsNode(segment.s)) break;
+        Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+    }
     segment.FromVertex(plan.corner.v, side);
     for (;;) {
         CVertexHold next;
@@ -332,8 +343,8 @@ void StripSide(const CornerPlan& plan, int side, AIMeshVertexIterator end) {
         }
         ai::int32 knot = 0;
         Check(sMeshSegmentIterator->Join(segment.s, &knot));
+        Check(sMeshSegmentIterator->DeleteKnots(segment.s, knot, 1));
     }
-    Check(sMeshSegmentIterator->DeleteKnots(segment.s, 0, sMeshSegmentIterator->CountKnots(segment.s)));
     if (sMeshSegmentIterator->CountPoints(segment.s) != 4) throw ASErr(kBadParameterErr);
 }
 
@@ -358,50 +369,66 @@ std::vector<AIRealPoint> StretchPoints(const std::vector<BoundaryAnchor>& anchor
     return points;
 }
 
+// Builds the stretch of records from..to on `segment`, a plain segment from
+// the place of record `from` to that of `to`, with vertices where `kind`
+// says so; each vertex gets the colour, opacity and flags recorded at its
+// place (`side`: the corner's side it lies on). When `keepAt` names a vertex,
+// *kept receives it. A stretch that fits into one segment is written whole
+// and its vertices split out of their knots, so that each vertex's place in
+// the line follows its anchor's; a longer one (only a side as it was found,
+// rebuilt after a failure) is built vertex by vertex, no segment holding more
+// knots than the piece it becomes.
+void BuildStretch(const CornerPlan& plan, CSegmentHold& segment, const std::vector<char>& kind, size_t from,
+                  size_t to, int side, size_t keepAt, CVertexHold* kept) {
+    const std::vector<BoundaryAnchor>& anchors = plan.anchors;
+    const ai::int32 column =
+        side == 0 ? kCornerWalk[plan.c][kTowardsOnSide0] : kCornerWalk[plan.c][kAwayOnSide1];
+    const bool whole = to - from - 1 <= size_t(kMaxKnotsPerSegment);
+    if (whole) {
+        const ai::int32 knots = ai::int32(to - from - 1);
+        Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knots));
+        WriteSegment(segment.s, knots, StretchPoints(anchors, from, to));
+    }
+    size_t start = from;
+    for (size_t r = from + 1; r < to; ++r) {
+        if (kind[r] != kVertexAnchor) continue;
+        if (whole) {
+            Check(sMeshSegmentIterator->Split(segment.s, ai::int32(r - start - 1)));
+        } else {
+            Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, 1));
+            Check(sMeshSegmentIterator->Split(segment.s, 0));
+            const ai::int32 knots = ai::int32(r - start - 1);
+            Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knots));
+            WriteSegment(segment.s, knots, StretchPoints(anchors, start, r));
+        }
+        CVertexHold made;
+        Check(sMeshSegmentIterator->GetEnd(segment.s, &made.v));
+        WriteLook(made.v, SegmentTowardsA(plan.c, side), anchors[r]);
+        if (kept && r == keepAt) Check(sMeshVertexIterator->Copy(made.v, &kept->v));
+        segment.FromVertex(made.v, column);
+        start = r;
+    }
+    if (!whole) {
+        const ai::int32 knots = ai::int32(to - start - 1);
+        Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knots));
+        WriteSegment(segment.s, knots, StretchPoints(anchors, start, to));
+    }
+}
+
 // Builds both sides of the corner from the record, with the corner node at
-// anchor `cornerAt` and vertices where `kind` says so; every vertex and the
-// corner get the colour, opacity and flags recorded at their place. When
-// `keepAt` names a vertex, *kept receives it.
+// anchor `cornerAt`: side 0 written from A (the corner's anchor lands on
+// anchor cornerAt), side 1 from the corner to B.
 void BuildSides(const CornerPlan& plan, const std::vector<char>& kind, size_t cornerAt,
                 size_t keepAt = 0, CVertexHold* kept = nullptr) {
-    const std::vector<BoundaryAnchor>& anchors = plan.anchors;
-    const size_t last = anchors.size() - 1;
     StripSide(plan, 0, plan.nodeA.v);
     StripSide(plan, 1, plan.nodeB.v);
-
-    // Side 0 written from A (the corner's anchor lands on anchor cornerAt),
-    // side 1 from the corner to B.
-    const ai::int32 knotsA = ai::int32(cornerAt) - 1;
-    const ai::int32 knotsB = ai::int32(last - cornerAt) - 1;
     CSegmentHold segment;
     segment.FromVertex(plan.corner.v, 0);
-    Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knotsA));
     Check(sMeshSegmentIterator->Reverse(segment.s));
-    WriteSegment(segment.s, knotsA, StretchPoints(anchors, 0, cornerAt));
+    BuildStretch(plan, segment, kind, 0, cornerAt, 0, keepAt, kept);
     segment.FromVertex(plan.corner.v, 1);
-    Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knotsB));
-    WriteSegment(segment.s, knotsB, StretchPoints(anchors, cornerAt, last));
-
-    // The vertices again, each split out of the knot that holds its place.
-    auto splitOut = [&](size_t from, size_t to, ai::int32 column) {
-        size_t start = from;
-        for (size_t r = from + 1; r < to; ++r) {
-            if (kind[r] != kVertexAnchor) continue;
-            Check(sMeshSegmentIterator->Split(segment.s, ai::int32(r - start - 1)));
-            CVertexHold made;
-            Check(sMeshSegmentIterator->GetEnd(segment.s, &made.v));
-            WriteLook(made.v, false, anchors[r]);
-            if (kept && r == keepAt) Check(sMeshVertexIterator->Copy(made.v, &kept->v));
-            segment.FromVertex(made.v, column);
-            start = r;
-        }
-    };
-    segment.FromVertex(plan.corner.v, 0);
-    Check(sMeshSegmentIterator->Reverse(segment.s));
-    splitOut(0, cornerAt, kCornerWalk[plan.c][kTowardsOnSide0]);
-    segment.FromVertex(plan.corner.v, 1);
-    splitOut(cornerAt, last, kCornerWalk[plan.c][kAwayOnSide1]);
-    WriteLook(plan.corner.v, true, anchors[cornerAt]);
+    BuildStretch(plan, segment, kind, cornerAt, plan.anchors.size() - 1, 1, keepAt, kept);
+    WriteLook(plan.corner.v, 0, plan.anchors[cornerAt]);
 }
 
 }  // namespace
@@ -430,7 +457,7 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
         const bool whole = sMeshSelection->IsFull(selection.s) != 0;
         std::vector<char> vertexSelected, qualifies;
         if (!whole) {
-            vertexSelected = VertexSelection(mesh, selection.s);
+            vertexSelected = ZF_ReadVertexSelection(mesh, selection.s);
             CSegmentHold segment;
             Check(sMesh->GetStartSegment(mesh, &segment.s));
             while (!sMeshSegmentIterator->AtEnd(segment.s)) {
@@ -459,7 +486,7 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
         if (whole)
             Check(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected));
         else
-            SelectAgain(mesh, selection.s, vertexSelected);
+            ZF_WriteVertexSelection(mesh, selection.s, vertexSelected, true);  // knot deletion keeps the vertices
     } catch (...) {
         return 1;
     }
@@ -659,6 +686,7 @@ int MeshSwapCornerNodeAndVertex() {
     } catch (...) {
         return 1;  // nothing was changed
     }
+    if (!MoveFits(plan)) return 1;
 
     std::vector<char> asFound, moved;
     for (const BoundaryAnchor& a : plan.anchors) asFound.push_back(a.kind);

@@ -20,10 +20,14 @@ public:
     // can take: white gray, fully opaque.
     CColorOpacity() : color{kHostGrayColor, {0, 0, 0, 0}}, opacity(1.0) {}
 
-    // Each flag is tested when its step comes; the host's codes are not checked.
-    void Read(AIMeshVertexIterator vertex) {
-        if (sm_bUseColor || sm_bUseAll) qx::s::sMeshVertexIterator->GetColor(vertex, &color);
-        if (sm_bUseOpacity || sm_bUseAll) qx::s::sMeshVertexIterator->GetOpacity(vertex, &opacity);
+    // Each flag is tested when its step comes. Answers whether every read it
+    // made succeeded, for callers that must not pass on a half-read record.
+    bool Read(AIMeshVertexIterator vertex) {
+        bool ok = true;
+        if (sm_bUseColor || sm_bUseAll) ok &= qx::s::sMeshVertexIterator->GetColor(vertex, &color) == kNoErr;
+        if (sm_bUseOpacity || sm_bUseAll)
+            ok &= qx::s::sMeshVertexIterator->GetOpacity(vertex, &opacity) == kNoErr;
+        return ok;
     }
     void Write(AIMeshVertexIterator vertex) const {
         if (sm_bUseColor || sm_bUseAll) qx::s::sMeshVertexIterator->SetColor(vertex, &color);

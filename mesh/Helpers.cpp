@@ -1,5 +1,6 @@
 #include "Helpers.h"
 
+#include "MeshLine.h"
 #include "Suites.h"
 
 using namespace qx::s;
@@ -43,30 +44,17 @@ void CheckPair(AIMeshVertexIterator vertex, const AIRealPoint& at, ai::int32 plu
     sMeshVertexIterator->SetSmooth(vertex, plus, SameDirection(a, b, 1.52587890625e-04) ? 1 : 0);
 }
 
-void ReleaseVertex(AIMeshVertexIterator& v) {
-    if (v) sMeshVertexIterator->Release(v);
-    v = nullptr;
-}
-
-// Whether a vertex strictly between `from` and `to` on their common line is
-// selected. The walk also stops where the line ends or a step fails.
-bool SelectedBetween(AIMeshSelection selection, AIMeshVertexIterator from,
-                     AIMeshVertexIterator to, bool alongI, AIMeshVertexIterator& walker) {
-    bool found = false;
-    if (sMeshVertexIterator->Copy(from, &walker) == kNoErr) {
-        for (;;) {
-            const ASErr step = alongI ? sMeshVertexIterator->NextI(walker)
-                                      : sMeshVertexIterator->NextJ(walker);
-            if (step != kNoErr || sMeshVertexIterator->AtEnd(walker) ||
-                sMeshVertexIterator->IsEqual(walker, to))
-                break;
-            if (sMeshSelection->ContainsVertex(selection, walker)) {
-                found = true;
-                break;
-            }
-        }
-    }
-    ReleaseVertex(walker);
+// Whether a vertex strictly between the two ends of the grid line from node
+// (fromI, fromJ) to node (toI, toJ) is selected. The walk stops at the
+// target, at the end of the line or at a failed step.
+bool SelectedBetween(ArtObject* mesh, AIMeshSelection selection, ai::int32 fromI, ai::int32 fromJ,
+                     ai::int32 toI, ai::int32 toJ) {
+    int seen = 0;
+    bool previous = false, found = false;  // previous: the last vertex visited is selected
+    ZF_MeshLineWalk(mesh, fromI, fromJ, toI, toJ, [&](AIMeshVertexIterator v) {
+        if (seen++ >= 2 && previous) found = true;  // the one before was not the first
+        previous = sMeshSelection->ContainsVertex(selection, v) != 0;
+    });
     return found;
 }
 
@@ -113,50 +101,36 @@ int ZF_MeshNodes_CheckSmooth(ArtObject* mesh) {
     if (sMesh->GetSize(mesh, &cellsI, &cellsJ) != kNoErr) return 0;
     for (ai::int32 j = 0; j <= cellsJ; ++j) {
         for (ai::int32 i = 0; i <= cellsI; ++i) {
-            AIMeshVertexIterator node = nullptr;
-            if (sMesh->GetNode(mesh, i, j, &node) != kNoErr) return 0;  // no node to work on
-            try {
-                ZF_MeshVertex_CheckSmooth(node, 1, 1);
-            } catch (...) {
-                ReleaseVertex(node);
-                throw;
-            }
-            ReleaseVertex(node);
+            CVertexHold node;  // released before the next node is taken
+            if (sMesh->GetNode(mesh, i, j, &node.v) != kNoErr) return 0;  // no node to work on
+            ZF_MeshVertex_CheckSmooth(node.v, 1, 1);
         }
     }
     return 0;
 }
 
 int ZF_GetSelSidesAndNodes(ArtObject* mesh, int* sidesOut, int* nodesOut) {
-    AIMeshSelection selection = nullptr;
-    AIMeshVertexIterator corner[4] = {nullptr, nullptr, nullptr, nullptr};
-    AIMeshVertexIterator walker = nullptr;
-    auto release = [&] {
-        ReleaseVertex(walker);
-        for (auto& c : corner) ReleaseVertex(c);
-        if (selection) sMeshSelection->Release(selection);
-        selection = nullptr;
-    };
     // Sides by the walk along their grid line: from corner `from` to corner
     // `to`, in the increasing sense of the axis.
     static const struct {
         int from, to;
-        bool alongI;
-    } kSideWalk[4] = {{0, 1, true}, {1, 2, false}, {3, 2, true}, {0, 3, false}};
+    } kSideWalk[4] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
     try {
         int sides[4] = {0, 0, 0, 0};
         int nodes[4] = {0, 0, 0, 0};
-        if (sMesh->GetSelection(mesh, &selection) != kNoErr) throw 1;
+        CSelectionHold selection;
+        selection.Get(mesh);
         ai::int32 cellsI = 0, cellsJ = 0;
-        if (sMesh->GetSize(mesh, &cellsI, &cellsJ) != kNoErr) throw 1;
+        ReadMeshSize(mesh, cellsI, cellsJ);
         const ai::int32 at[4][2] = {{0, 0}, {cellsI, 0}, {cellsI, cellsJ}, {0, cellsJ}};
         for (int k = 0; k < 4; ++k) {
-            if (sMesh->GetNode(mesh, at[k][0], at[k][1], &corner[k]) != kNoErr) throw 1;
-            nodes[k] = sMeshSelection->ContainsVertex(selection, corner[k]) ? 1 : 0;
+            CVertexHold corner;
+            Check(sMesh->GetNode(mesh, at[k][0], at[k][1], &corner.v));
+            nodes[k] = sMeshSelection->ContainsVertex(selection.s, corner.v) ? 1 : 0;
         }
         for (int s = 0; s < 4; ++s) {
-            const auto& w = kSideWalk[s];
-            if (SelectedBetween(selection, corner[w.from], corner[w.to], w.alongI, walker))
+            const int from = kSideWalk[s].from, to = kSideWalk[s].to;
+            if (SelectedBetween(mesh, selection.s, at[from][0], at[from][1], at[to][0], at[to][1]))
                 sides[s] = 1;
         }
         // On a side one cell long, both corners selected mark the side too.
@@ -173,9 +147,7 @@ int ZF_GetSelSidesAndNodes(ArtObject* mesh, int* sidesOut, int* nodesOut) {
             if (nodesOut) nodesOut[k] = nodes[k];
         }
     } catch (...) {
-        release();
         return 1;
     }
-    release();
     return 0;
 }

@@ -1,9 +1,11 @@
-// Walking one grid line of a mesh vertex by vertex, and holding the host's
+// Walking one grid line of a mesh vertex by vertex, holding the host's
 // vertex and segment iterators and mesh selections so that every path out of
-// a piece of work releases them.
+// a piece of work releases them, and recording a mesh's vertex selection to
+// select it again or put it back after a failure.
 // Uses the operations' suites (qx::s), so it runs inside a command.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "Suites.h"
@@ -15,6 +17,18 @@ namespace s {
 // host's code, for the worker's catch to turn into its failure answer.
 inline void Check(ASErr e) {
     if (e != kNoErr) throw e;
+}
+
+// The most knots one mesh segment can hold: the host keeps a segment to
+// 32767 pieces, as a path to 32767 segments, and refuses an insertion that
+// would pass it.
+constexpr ai::int32 kMaxKnotsPerSegment = 32766;
+
+// Whether the host's real type can carry the point (in the 32-bit float
+// build a value past the largest float reads back as infinite), so that
+// writing it back cannot be refused.
+inline bool Representable(const AIRealPoint& p) {
+    return std::isfinite(p.h) && std::isfinite(p.v);
 }
 
 // The mesh's cell counts; a failed query or a negative count is thrown.
@@ -104,6 +118,87 @@ public:
         if (s) qx::s::sMeshSelection->Release(s);
         s = nullptr;
     }
+};
+
+// The selection state of every vertex of the mesh, in the host's vertex
+// order; a failed step is thrown.
+inline std::vector<char> ZF_ReadVertexSelection(ArtObject* mesh, AIMeshSelection selection) {
+    using namespace qx::s;
+    std::vector<char> selected;
+    CVertexHold vertex;
+    Check(sMesh->GetStartVertex(mesh, &vertex.v));
+    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
+        selected.push_back(sMeshSelection->ContainsVertex(selection, vertex.v) ? 1 : 0);
+        Check(sMeshVertexIterator->Next(vertex.v));
+    }
+    return selected;
+}
+
+// Selects, in the host's vertex order, every vertex recorded as selected and,
+// unless selectOnly, deselects the others. The vertices and their order must
+// be those of the record; a failed step is thrown.
+inline void ZF_WriteVertexSelection(ArtObject* mesh, AIMeshSelection selection,
+                                    const std::vector<char>& selected, bool selectOnly) {
+    using namespace qx::s;
+    CVertexHold vertex;
+    Check(sMesh->GetStartVertex(mesh, &vertex.v));
+    for (size_t k = 0; k < selected.size() && !sMeshVertexIterator->AtEnd(vertex.v); ++k) {
+        if (selected[k] || !selectOnly)
+            Check(sMeshSelection->SelectVertex(selection, vertex.v, selected[k] != 0));
+        Check(sMeshVertexIterator->Next(vertex.v));
+    }
+}
+
+// What a mesh has selected, recorded before work that clears the selection
+// and selects anew; unless the work says it is done, the holder puts the
+// recorded selection back when it goes, so that a failure half-way leaves the
+// user's selection as it was. The art's own selected flag comes back too,
+// also when no vertex was selected.
+class CSelectionKeep {
+public:
+    CSelectionKeep() = default;
+    ~CSelectionKeep() {
+        if (!fMesh || fDone) return;
+        try {
+            Restore();
+        } catch (...) {
+        }
+    }
+    CSelectionKeep(const CSelectionKeep&) = delete;
+    CSelectionKeep& operator=(const CSelectionKeep&) = delete;
+
+    // Records the selection; a failed step is thrown and nothing is kept.
+    void Record(ArtObject* mesh, AIMeshSelection selection) {
+        using namespace qx::s;
+        ai::int32 flag = 0;
+        Check(sArt->GetArtUserAttr(mesh, kArtSelected, &flag));
+        fSelected = ZF_ReadVertexSelection(mesh, selection);
+        fFlag = (flag & kArtSelected) != 0;
+        fMesh = mesh;
+    }
+    void Done() { fDone = true; }
+
+private:
+    void Restore() {
+        using namespace qx::s;
+        CSelectionHold selection;
+        selection.Get(fMesh);
+        ZF_WriteVertexSelection(fMesh, selection.s, fSelected, false);
+        bool any = false;
+        for (char c : fSelected) any = any || c;
+        if (fFlag && !any) {
+            // Selecting a vertex raises the flag; deselecting it keeps it.
+            CVertexHold first;
+            Check(sMesh->GetStartVertex(fMesh, &first.v));
+            Check(sMeshSelection->SelectVertex(selection.s, first.v, true));
+            Check(sMeshSelection->SelectVertex(selection.s, first.v, false));
+        }
+    }
+
+    ArtObject* fMesh = nullptr;  // null until a selection is recorded
+    std::vector<char> fSelected;
+    bool fFlag = false;
+    bool fDone = false;
 };
 
 // Visits the vertices of the grid line from node (fromI, fromJ) to node

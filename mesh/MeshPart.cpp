@@ -85,17 +85,12 @@ bool HasPair(AIMeshVertexIterator node, AIMeshAxis axis) {
 
 // The smooth flags of node `to` from node `from`, part direction d running
 // along toDir[d] in the target and fromDir[d] in the source. A pair is
-// recorded on its increasing segment, so a pair lands increasing on
-// increasing whatever the mapping's sense; a corner keeps the flag of its
-// segment 0 (its two handles) on segment 0; a lone segment takes the flag of
-// the source segment it maps to.
+// recorded on its increasing segment, so where both nodes have the pair it
+// lands increasing on increasing whatever the mapping's sense. Every other
+// segment (a border node's lone one, a corner's two) describes its own
+// handle and takes the flag of the source segment the mapping leads it to.
 void CopyNodeFlags(AIMeshVertexIterator to, const PartDir toDir[2], AIMeshVertexIterator from,
                    const PartDir fromDir[2]) {
-    if (sMeshVertexIterator->CountSegments(to) == 2 && sMeshVertexIterator->CountSegments(from) == 2) {
-        for (ai::int32 k = 0; k < 2; ++k)
-            Check(sMeshVertexIterator->SetSmooth(to, k, sMeshVertexIterator->GetSmooth(from, k)));
-        return;
-    }
     for (int d = 0; d < 2; ++d) {
         const bool pairs = HasPair(to, toDir[d].axis) && HasPair(from, fromDir[d].axis);
         for (AIMeshAxisSense sense : {kAIMeshAxisIncreasing, kAIMeshAxisDecreasing}) {
@@ -211,7 +206,7 @@ int MakeMeshPart(ArtObject* art, ArtObject** part, int i0, int i1, int j0, int j
     try {
         if (!part || i1 - i0 < 1 || j1 - j0 < 1) throw 0;
         ai::int32 cellsI = 0, cellsJ = 0;
-        if (sMesh->GetSize(art, &cellsI, &cellsJ) != kNoErr) throw 0;
+        ReadMeshSize(art, cellsI, cellsJ);
         if (i0 < 0 || j0 < 0 || i1 > cellsI || j1 > cellsJ) throw 0;
 
         Check(sArt->NewArt(kMeshArt, kPlaceAbove, art, &made));
@@ -276,8 +271,8 @@ int RestoreMeshPart(ArtObject* from, ArtObject* to, ZS_RestoreMeshData* fromMap,
     try {
         if (!fromMap || !toMap) throw 1;
         ai::int32 fromI = 0, fromJ = 0, toI = 0, toJ = 0;
-        Check(sMesh->GetSize(from, &fromI, &fromJ));
-        Check(sMesh->GetSize(to, &toI, &toJ));
+        ReadMeshSize(from, fromI, fromJ);
+        ReadMeshSize(to, toI, toJ);
         if (!RecordValid(*fromMap, fromI, fromJ) || !RecordValid(*toMap, toI, toJ)) throw 1;
         // The part's extent is the target record's; its i runs along the
         // target's J when that record says so.
@@ -323,4 +318,12 @@ ASErr GetNodeCorr(ArtObject* art, int i, int j, _AIMeshVertexIterator** vertex,
     MapNode(*map, i, j, mi, mj);
     if (mi < INT32_MIN || mi > INT32_MAX || mj < INT32_MIN || mj > INT32_MAX) return kBadParameterErr;
     return sMesh->GetNode(art, ai::int32(mi), ai::int32(mj), vertex);
+}
+
+void ZF_PartNodeOf(const ZS_RestoreMeshData& map, long long i, long long j, long long& mi,
+                   long long& mj) {
+    std::int64_t a = 0, b = 0;
+    MapNode(map, i, j, a, b);
+    mi = a;
+    mj = b;
 }

@@ -47,3 +47,8 @@ ASErr GetNodeCorr(ArtObject* art, int i, int j, _AIMeshVertexIterator** vertex,
 // first host step that failed (the target chain is then as far as it got).
 ASErr ZF_MeshChainCopy(_AIMeshVertexIterator* to, ai::int32 toSegment,
                        _AIMeshVertexIterator* from, ai::int32 fromSegment);
+
+// The mesh node (mi, mj) of part node (i, j) under `map`: the rule that
+// every transfer follows, for callers that plan where a part's corners land.
+void ZF_PartNodeOf(const ZS_RestoreMeshData& map, long long i, long long j, long long& mi,
+                   long long& mj);

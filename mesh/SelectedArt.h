@@ -3,16 +3,23 @@
 // Uses the operations' suites (qx::s), so it runs inside a command.
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 #include "Suites.h"
 
 class CSelectedArt {
 public:
     // A failed request counts as no match.
-    explicit CSelectedArt(ai::int16 type) {
-        const AIMatchingArtSpec spec = {type, kArtSelected, kArtSelected};
+    explicit CSelectedArt(ai::int16 type) : CSelectedArt({type}) {}
+    // Several types in one request: one list in paint order.
+    explicit CSelectedArt(std::initializer_list<ai::int16> types) {
+        std::vector<AIMatchingArtSpec> specs;
+        for (ai::int16 type : types) specs.push_back(AIMatchingArtSpec{type, kArtSelected, kArtSelected});
         AIArtHandle** matches = nullptr;
         ai::int32 count = 0;
-        if (qx::s::sAIMatchingArt->GetMatchingArt(&spec, 1, &matches, &count) == kNoErr &&
+        if (qx::s::sAIMatchingArt->GetMatchingArt(specs.data(), ai::int16(specs.size()), &matches,
+                                                  &count) == kNoErr &&
             matches) {
             fMatches = matches;
             fCount = count;

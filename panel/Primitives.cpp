@@ -86,10 +86,13 @@ bool ZF_IsCompleteBmp(const unsigned char* file, size_t length) {
     const int planes = U16(info + 12);
     const int bitCount = U16(info + 14);
     const std::uint32_t compression = U32(info + 16);
-    if (infoSize < kInfoHeaderSize || width <= 0 || height <= 0 || planes != 1) return false;
+    // A longer header would travel with the copy that claims it and has only
+    // 40 bytes of it.
+    if (infoSize != kInfoHeaderSize || planes != 1) return false;
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
     if ((bitCount != 24 && bitCount != 32) || compression != BI_RGB) return false;
     if (offset < std::int64_t(kFileHeaderSize + infoSize)) return false;
-    // Both factors fit in 32 bits, so the product cannot overflow 64.
+    // In 64 bits: both factors fit in 32, so the product cannot overflow.
     const std::int64_t pixelBytes = RowBytes(width, bitCount) * height;
     return offset + pixelBytes <= std::int64_t(length);
 }
@@ -148,8 +151,10 @@ int ZC_DIB::LoadFromBuff(unsigned char* file) {
     // Sizes that no image of ours has (compressed, top-down, empty) leave the
     // bitmap without pixels rather than reading a wrong amount.
     if ((bitCount != 24 && bitCount != 32) || infoHeader.biCompression != BI_RGB ||
-        infoHeader.biWidth <= 0 || infoHeader.biHeight <= 0)
+        infoHeader.biWidth <= 0 || infoHeader.biHeight <= 0 ||
+        infoHeader.biWidth > kMaxPictureSide || infoHeader.biHeight > kMaxPictureSide)
         return 1;
+    infoHeader.biSize = kInfoHeaderSize;  // all the copy holds
     const size_t bytes = size_t(infoHeader.biHeight) * size_t(Stride());
     pixels = static_cast<unsigned char*>(std::malloc(bytes));
     if (pixels) std::memcpy(pixels, file + static_cast<std::int32_t>(fileHeader.bfOffBits), bytes);
@@ -158,9 +163,9 @@ int ZC_DIB::LoadFromBuff(unsigned char* file) {
 
 // Pixels come only with a size above zero, so the whole bitmap is a region
 // FillReg accepts.
-int ZC_DIB::FillAll(ZS_COLOR* c) { return pixels ? FillReg(c, 0, 0, -1, -1) : 1; }
+int ZC_DIB::FillAll(const ZS_COLOR* c) { return pixels ? FillReg(c, 0, 0, -1, -1) : 1; }
 
-int ZC_DIB::FillReg(ZS_COLOR* c, int x, int y, int w, int h) {
+int ZC_DIB::FillReg(const ZS_COLOR* c, int x, int y, int w, int h) {
     if (!pixels) return 1;
     const int width = infoHeader.biWidth, height = infoHeader.biHeight;
     if (x >= width) return 2;

@@ -58,10 +58,14 @@ private:
     bool blueBorder;       // pointer over a check box that affects this button
 };
 
+// The largest picture side the panel loads: its pictures are 32 x 32 and
+// 16 x 16, and nothing larger could show in a button.
+constexpr int kMaxPictureSide = 256;
+
 // Whether `length` bytes at `file` hold a whole BMP image that LoadFromBuff
-// takes: "BM", an info header of at least 40 bytes, positive width and height
-// (bottom-up), one plane, 24 or 32 bits, no compression, and every row of
-// pixels inside the buffer.
+// takes: "BM", an info header of exactly the 40 bytes the loader copies,
+// width and height from 1 to kMaxPictureSide (bottom-up), one plane, 24 or
+// 32 bits, no compression, and every row of pixels inside the buffer.
 bool ZF_IsCompleteBmp(const unsigned char* file, size_t length);
 
 // A bottom-up bitmap of 24 or 32 bits that owns its pixels. Coordinates that
@@ -77,13 +81,14 @@ public:
     // New, uninitialised pixels; none for a bit count other than 24 or 32.
     void Make(int width, int height, int bitCount);
     // Loads a BMP file image; the caller hands a whole image (ZF_IsCompleteBmp).
-    // Answers 1.
+    // A side above kMaxPictureSide loads no pixels, whatever the caller
+    // checked. Answers 1.
     int LoadFromBuff(unsigned char* file);
 
-    int FillAll(ZS_COLOR* c);  // 0; 1 without pixels
+    int FillAll(const ZS_COLOR* c);  // 0; 1 without pixels
     // 0, or 1 no pixels, 2 x >= width, 3 y >= height, 4 x < 0, 5 y < 0, 6 w = 0, 7 h = 0.
     // A negative w or h means the full width or height.
-    int FillReg(ZS_COLOR* c, int x, int y, int w, int h);
+    int FillReg(const ZS_COLOR* c, int x, int y, int w, int h);
     // Copies a rectangle of src here, clipped to both bitmaps; a negative w or
     // h means src's full width or height. 0, or 1 no pixels here, 2 none in
     // src, 3 dstX < 0, 4 dstY < 0, 5 dstX >= width, 6 dstY >= height, 7 srcX < 0,

@@ -13,8 +13,10 @@
 #include <sstream>
 
 #include "host/cli/Commands.h"
+#include "host/cli/Results.h"
 #include "host/io/DocumentIO.h"
 #include "host/HostCore.h"
+#include "host/io/ImageImport.h"
 #include "host/io/Render.h"
 #include "host/shell/Shell.h"
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     std::string versionName = qxh::versionName(qxh::buildVersion());
     std::string pluginPath = defaultPluginPath();
     std::string documentPath;
+    std::string rasterPath, placedPath;
     std::string outDir;
     std::vector<std::string> commands;
     std::vector<std::string> panelScripts;
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--plugin", pluginPath, "the plug-in's shared library")->capture_default_str();
     app.add_option("--document", documentPath, "document to open (JSON); an empty one when left out");
+    app.add_option("--raster", rasterPath,
+                   "PNG picture to add as a selected raster image under the first layer's art, stretched "
+                   "over the selected meshes (for capturing colours, 158)");
+    app.add_option("--placed", placedPath, "PNG picture to add the same way as a selected placed image");
     CLI::Option* runOption =
         app.add_option("--run", commands,
                        "panel command: function id with modifiers, e.g. 150, 134:alt, 136:ctrl, 136:alt+ctrl; "
@@ -132,14 +139,25 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << documentPath << ": " << error << "\n";
         return 2;
     }
-    if (!outDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(outDir, ec);
-        if (ec) {
-            std::cerr << "error: cannot make folder " << outDir << "\n";
+    for (const auto& [path, type] : {std::make_pair(rasterPath, kRasterArt), std::make_pair(placedPath, kPlacedArt)})
+        if (!path.empty() && !qxh::addPNGArt(path, type, &error)) {
+            std::cerr << "error: " << error << "\n";
             return 2;
         }
+    // Results are made aside and moved into --out only when all are made.
+    qxh::StagedResults results;
+    if (!outDir.empty() && !results.begin(outDir, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 2;
     }
+    // Errors name the files where they are meant to end up.
+    auto inTarget = [&](std::string text) {
+        const std::string staged = results.path("");
+        if (!outDir.empty())
+            for (size_t at; (at = text.find(staged)) != std::string::npos;)
+                text.replace(at, staged.size(), (fs::path(outDir) / "").string());
+        return text;
+    };
     if (!qxh::loadPlugin(pluginPath, &error)) {
         std::cerr << "error: " << error << "\n";
         return 2;
@@ -173,14 +191,12 @@ int main(int argc, char** argv) {
 
     // The panel's picture before the plug-in shuts down and takes its window along.
     const bool panelPicture = qxh::panelWindow() != nullptr;
-    std::vector<std::string> pngs;
-    if (!panelPng.empty()) pngs.push_back(panelPng);
-    if (!outDir.empty() && panelPicture) pngs.push_back((fs::path(outDir) / "panel.png").string());
-    for (const std::string& png : pngs)
-        if (!qxh::writePanelPNG(png, &error)) {
-            std::cerr << "error: " << error << "\n";
-            status = 1;
-        }
+    if (!panelPng.empty() && !qxh::writePanelPNG(panelPng, &error)) {
+        std::cerr << "error: " << error << "\n";
+        status = 1;
+    }
+    std::string resultsError;
+    if (!outDir.empty() && panelPicture) qxh::writePanelPNG(results.path("panel.png"), &resultsError);
 
     code = qxh::stopPlugin();
     log << "shut-down: " << code << "\n";
@@ -204,17 +220,14 @@ int main(int argc, char** argv) {
     }
 
     if (!outDir.empty()) {
-        fs::path dir(outDir);
-        bool ok = qxh::writeDocumentFile((dir / "document.json").string(), &error) &&
-                  qxh::writeFileAtomically((dir / "dump.txt").string(), qxh::dumpDocument(), &error) &&
-                  qxh::renderSVG((dir / "document.svg").string(), &error, meshGrid) &&
-                  qxh::renderPNG((dir / "document.png").string(), &error, 1.0, meshGrid) &&
-                  qxh::writeFileAtomically((dir / "session.log").string(), log.str(), &error);
+        bool ok = resultsError.empty() && qxh::writeDocumentResults(results.path(""), meshGrid, &resultsError) &&
+                  qxh::writeFileAtomically(results.path("session.log"), log.str(), &resultsError) &&
+                  results.commit(&resultsError);
         if (!ok) {
-            std::cerr << "error: " << error << "\n";
+            std::cerr << "error: " << inTarget(resultsError) << "\n";
             return 2;
         }
-        std::cout << "results written to " << dir.string() << "\n";
+        std::cout << "results written to " << outDir << "\n";
     }
     return status;
 }

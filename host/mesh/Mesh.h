@@ -88,6 +88,8 @@ struct WalkKey {
     bool operator<(const WalkKey& o) const;
 };
 
+struct UVIndex;  // the (u, v) search's index (MeshEval.cpp)
+
 struct Mesh {
     int I = 0, J = 0;                   // cells along I and J; 0 x 0 until a grid is made
     std::vector<double> u, v;           // positions of I lines 0..I and J lines 0..J
@@ -98,7 +100,15 @@ struct Mesh {
     VertexId walkFirst = kNone;         // head of the vertex walk's links
     int liveVertices = 0, selectedVertices = 0;
     std::uint32_t epoch = 0;            // raised when a new grid replaces the old one
+    // Cell bounds for finding the (u, v) of a point, made by the first search
+    // and dropped by every edit of the grid's shape (shapeChanged), so that a
+    // search costs a cell, not the whole mesh. Copies share it until then.
+    mutable std::shared_ptr<const UVIndex> uvIndex;
 };
+
+// Every edit that moves a point, reshapes a segment or changes the grid calls
+// this.
+inline void shapeChanged(Mesh& m) { m.uvIndex.reset(); }
 
 // ---- access ------------------------------------------------------------------
 inline bool hasGrid(const Mesh& m) { return m.I > 0 && m.J > 0; }

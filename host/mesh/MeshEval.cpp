@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "host/HostCore.h"
 
@@ -306,55 +308,130 @@ bool evalOpacity(const Mesh& m, double u, double v, double& out) {
     return true;
 }
 
-bool findUV(const Mesh& m, const Pt& p, double& u, double& v) {
-    if (!hasGrid(m) || !std::isfinite(p.h) || !std::isfinite(p.v)) return false;
-    double left, top, right, bottom;
-    if (!meshBounds(m, left, top, right, bottom)) return false;
-    const double tol = 1e-9 * std::max(right - left, top - bottom);
-    const std::vector<CurveBox> boxes = chainBoxes(m);
-    const size_t jLines = size_t(m.J + 1) * size_t(m.I);
-    MeshCell cell;
-    for (int j = 0; j < m.J; ++j)
-        for (int i = 0; i < m.I; ++i) {
-            CurveBox box = boxes[size_t(j) * size_t(m.I) + size_t(i)];
-            box.add(boxes[size_t(j + 1) * size_t(m.I) + size_t(i)]);
-            box.add(boxes[jLines + size_t(i) * size_t(m.J) + size_t(j)]);
-            box.add(boxes[jLines + size_t(i + 1) * size_t(m.J) + size_t(j)]);
-            if (!box.holds(p, tol)) continue;
-            loadCell(m, i, j, cell);
-            // Once converged, up to two more steps (within the 50) polish s and
-            // t, so that a point on the cell's border is not lost to the
-            // distance test's slack; the closest iterate counts.
-            double s = 0.5, t = 0.5, best = INFINITY, bestS = s, bestT = t;
-            int polish = -1;
-            for (int step = 0;; ++step) {
-                Pt ds, dt;
-                const Pt q = cellPoint(m, cell, s, t, &ds, &dt);
-                const double eh = p.h - q.h, ev = p.v - q.v, dist = std::hypot(eh, ev);
-                if (dist <= tol) {
-                    if (polish < 0) polish = 2;
-                    if (dist < best) {
-                        best = dist;
-                        bestS = s;
-                        bestT = t;
-                    }
-                }
-                if (polish == 0 || step == 50) break;
-                if (polish > 0) --polish;
-                const double det = ds.h * dt.v - dt.h * ds.v;
-                if (!(det != 0) || !std::isfinite(det)) break;
-                const double ns = s + (eh * dt.v - dt.h * ev) / det, nt = t + (ds.h * ev - eh * ds.v) / det;
-                if (!std::isfinite(ns) || !std::isfinite(nt)) break;
-                s = ns;
-                t = nt;
-            }
-            const double lo = -1e-9, hi = 1 + 1e-9;
-            if (best <= tol && bestS >= lo && bestS <= hi && bestT >= lo && bestT <= hi) {
-                u = along(clamp01(bestS), cell.u0, cell.u1);
-                v = along(clamp01(bestT), cell.v0, cell.v1);
-                return true;
+namespace {
+
+// Newton iteration in cell (i, j) for the point p: the (u, v) where the cell
+// reaches p within tol, with local s and t in [-1e-9, 1 + 1e-9]; false when
+// it does not converge there.
+bool solveInCell(const Mesh& m, int i, int j, const Pt& p, double tol, double& u, double& v) {
+    static thread_local MeshCell cell;
+    loadCell(m, i, j, cell);
+    // Once converged, up to two more steps (within the 50) polish s and t, so
+    // that a point on the cell's border is not lost to the distance test's
+    // slack; the closest iterate counts.
+    double s = 0.5, t = 0.5, best = INFINITY, bestS = s, bestT = t;
+    int polish = -1;
+    for (int step = 0;; ++step) {
+        Pt ds, dt;
+        const Pt q = cellPoint(m, cell, s, t, &ds, &dt);
+        const double eh = p.h - q.h, ev = p.v - q.v, dist = std::hypot(eh, ev);
+        if (dist <= tol) {
+            if (polish < 0) polish = 2;
+            if (dist < best) {
+                best = dist;
+                bestS = s;
+                bestT = t;
             }
         }
+        if (polish == 0 || step == 50) break;
+        if (polish > 0) --polish;
+        const double det = ds.h * dt.v - dt.h * ds.v;
+        if (!(det != 0) || !std::isfinite(det)) break;
+        const double ns = s + (eh * dt.v - dt.h * ev) / det, nt = t + (ds.h * ev - eh * ds.v) / det;
+        if (!std::isfinite(ns) || !std::isfinite(nt)) break;
+        s = ns;
+        t = nt;
+    }
+    const double lo = -1e-9, hi = 1 + 1e-9;
+    if (!(best <= tol && bestS >= lo && bestS <= hi && bestT >= lo && bestT <= hi)) return false;
+    u = along(clamp01(bestS), cell.u0, cell.u1);
+    v = along(clamp01(bestT), cell.v0, cell.v1);
+    return true;
+}
+
+}  // namespace
+
+// The search's index: every cell's curve bounds, and a uniform grid of bins
+// over the mesh's bounds, each bin listing the cells whose bounds (widened by
+// the tolerance) reach into it, in walk order (j outer, i inner). A point then
+// costs the cells of its bin instead of the whole mesh.
+struct UVIndex {
+    double tol = 0;             // 1e-9 x the mesh's larger side
+    CurveBox bounds;            // of the whole mesh
+    std::vector<CurveBox> box;  // by cell, j * I + i
+    int nh = 1, nv = 1;         // bins across and up
+    double bh = 0, bv = 0;      // bin size; 0 when the mesh has no extent that way
+    std::vector<std::int32_t> first;  // bin k's cells: cells[first[k] .. first[k + 1])
+    std::vector<std::int32_t> cells;
+
+    int binH(double x) const { return bh > 0 ? std::max(0, std::min(nh - 1, int((x - bounds.l) / bh))) : 0; }
+    int binV(double y) const { return bv > 0 ? std::max(0, std::min(nv - 1, int((y - bounds.b) / bv))) : 0; }
+};
+
+namespace {
+
+std::shared_ptr<const UVIndex> buildIndex(const Mesh& m) {
+    auto index = std::make_shared<UVIndex>();
+    UVIndex& x = *index;
+    const std::vector<CurveBox> chains = chainBoxes(m);
+    const size_t jLines = size_t(m.J + 1) * size_t(m.I);
+    x.box.resize(size_t(m.I) * size_t(m.J));
+    for (int j = 0; j < m.J; ++j)
+        for (int i = 0; i < m.I; ++i) {
+            CurveBox& b = x.box[size_t(j) * size_t(m.I) + size_t(i)];
+            b = chains[size_t(j) * size_t(m.I) + size_t(i)];
+            b.add(chains[size_t(j + 1) * size_t(m.I) + size_t(i)]);
+            b.add(chains[jLines + size_t(i) * size_t(m.J) + size_t(j)]);
+            b.add(chains[jLines + size_t(i + 1) * size_t(m.J) + size_t(j)]);
+            x.bounds.add(b);
+        }
+    const double width = x.bounds.r - x.bounds.l, height = x.bounds.t - x.bounds.b;
+    x.tol = 1e-9 * std::max(width, height);
+    // About one bin per cell, shaped like the mesh's bounds.
+    const double cellCount = double(m.I) * double(m.J);
+    if (width > 0 && height > 0) {
+        const double aspect = width / height;
+        x.nh = int(std::max(1.0, std::min(4096.0, std::round(std::sqrt(cellCount * aspect)))));
+        x.nv = int(std::max(1.0, std::min(4096.0, std::round(std::sqrt(cellCount / aspect)))));
+    } else if (width > 0) {
+        x.nh = int(std::min(4096.0, cellCount));
+    } else if (height > 0) {
+        x.nv = int(std::min(4096.0, cellCount));
+    }
+    x.bh = width > 0 ? width / x.nh : 0;
+    x.bv = height > 0 ? height / x.nv : 0;
+    // Two passes: count each bin's cells, then place them.
+    const size_t bins = size_t(x.nh) * size_t(x.nv);
+    x.first.assign(bins + 1, 0);
+    auto eachBin = [&](const CurveBox& b, auto f) {
+        if (!(b.l <= b.r && b.b <= b.t)) return;
+        const int h0 = x.binH(b.l - x.tol), h1 = x.binH(b.r + x.tol);
+        const int v0 = x.binV(b.b - x.tol), v1 = x.binV(b.t + x.tol);
+        for (int bv = v0; bv <= v1; ++bv)
+            for (int bh = h0; bh <= h1; ++bh) f(size_t(bv) * size_t(x.nh) + size_t(bh));
+    };
+    for (const CurveBox& b : x.box) eachBin(b, [&](size_t k) { ++x.first[k + 1]; });
+    for (size_t k = 0; k < bins; ++k) x.first[k + 1] += x.first[k];
+    x.cells.resize(size_t(x.first[bins]));
+    std::vector<std::int32_t> fill(x.first.begin(), x.first.end() - 1);
+    for (size_t c = 0; c < x.box.size(); ++c)
+        eachBin(x.box[c], [&](size_t k) { x.cells[size_t(fill[k]++)] = std::int32_t(c); });
+    return index;
+}
+
+}  // namespace
+
+bool findUV(const Mesh& m, const Pt& p, double& u, double& v) {
+    if (!hasGrid(m) || !std::isfinite(p.h) || !std::isfinite(p.v)) return false;
+    if (!m.uvIndex) m.uvIndex = buildIndex(m);
+    const UVIndex& x = *m.uvIndex;
+    if (!x.bounds.holds(p, x.tol)) return false;
+    const size_t bin = size_t(x.binV(p.v)) * size_t(x.nh) + size_t(x.binH(p.h));
+    for (std::int32_t k = x.first[bin]; k < x.first[bin + 1]; ++k) {
+        const std::int32_t c = x.cells[size_t(k)];
+        if (!x.box[size_t(c)].holds(p, x.tol)) continue;
+        if (solveInCell(m, int(c % m.I), int(c / m.I), p, x.tol, u, v)) return true;
+    }
     return false;
 }
 

@@ -30,7 +30,10 @@ bool evalOpacity(const Mesh& m, double u, double v, double& out);
 // Cells are tried row by row (j outer, i inner) where their curve bounds hold
 // the point: Newton iteration from (1/2, 1/2), at most 50 steps, converged at
 // a distance of 1e-9 x the mesh's larger side; local s and t must lie in
-// [-1e-9, 1 + 1e-9]. The first cell that converges there wins.
+// [-1e-9, 1 + 1e-9]. The first cell that converges there wins. The cells'
+// bounds and a grid of bins over the mesh are kept in m.uvIndex, made by the
+// first search after any change of the mesh's shape, so that a search tries
+// only the cells of the point's bin.
 bool findUV(const Mesh& m, const Pt& p, double& u, double& v);
 
 // ---- one cell, for many evaluations (pictures, the search) -------------------------

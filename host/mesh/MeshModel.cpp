@@ -350,6 +350,7 @@ void rebuildWalk(Mesh& m) {
 
 // ---- edits -------------------------------------------------------------------------
 bool makeGrid(Mesh& m, int I, int J) {
+    shapeChanged(m);
     if (I < 1 || J < 1) return false;
     const std::uint32_t epoch = m.epoch + 1;
     m = Mesh{};
@@ -395,6 +396,7 @@ bool makeGrid(Mesh& m, int I, int J) {
 }
 
 bool setVertexPoint(Mesh& m, VertexId x, const Pt& p) {
+    shapeChanged(m);
     MeshVertex& vx = m.verts[size_t(x)];
     vx.p = p;
     for (SegmentId s : vx.seg) {
@@ -406,6 +408,7 @@ bool setVertexPoint(Mesh& m, VertexId x, const Pt& p) {
 }
 
 bool setHandle(Mesh& m, VertexId x, Dir d, const Pt& h) {
+    shapeChanged(m);
     const SegmentId s = m.verts[size_t(x)].seg[size_t(d)];
     if (s == kNone) return false;
     m.segs[size_t(s)].pts[size_t(handleIndex(m, x, d))] = h;
@@ -413,6 +416,7 @@ bool setHandle(Mesh& m, VertexId x, Dir d, const Pt& h) {
 }
 
 bool setSegmentPoint(Mesh& m, SegmentId s, VertexId from, int n, const Pt& p) {
+    shapeChanged(m);
     MeshSegment& seg = m.segs[size_t(s)];
     const int last = int(seg.pts.size()) - 1;
     if (n < 0 || n > last) return false;
@@ -431,6 +435,7 @@ void setVertexSelected(Mesh& m, VertexId x, bool on) {
 }
 
 bool insertKnots(Mesh& m, SegmentId s, VertexId from, int at, int count) {
+    shapeChanged(m);
     MeshSegment& seg = m.segs[size_t(s)];
     const int knots = knotCount(seg);
     if (count < 0) return false;
@@ -454,6 +459,7 @@ bool insertKnots(Mesh& m, SegmentId s, VertexId from, int at, int count) {
 }
 
 bool deleteKnots(Mesh& m, SegmentId s, VertexId from, int at, int count) {
+    shapeChanged(m);
     MeshSegment& seg = m.segs[size_t(s)];
     const int knots = knotCount(seg);
     if (count < 0) return false;
@@ -469,6 +475,7 @@ bool deleteKnots(Mesh& m, SegmentId s, VertexId from, int at, int count) {
 }
 
 VertexId splitSegment(Mesh& m, SegmentId s, VertexId from, int knot, SegmentId* second) {
+    shapeChanged(m);
     const int knots = knotCount(m.segs[size_t(s)]);
     if (knot < 0 || knot >= knots) return kNone;
     const bool fromA = from == m.segs[size_t(s)].a;
@@ -525,6 +532,7 @@ VertexId splitSegment(Mesh& m, SegmentId s, VertexId from, int knot, SegmentId* 
 }
 
 bool joinSegment(Mesh& m, SegmentId s, VertexId from, int* knot) {
+    shapeChanged(m);
     MeshSegment& seg = m.segs[size_t(s)];
     const bool fromA = from == seg.a;
     const VertexId x = fromA ? seg.b : seg.a;
@@ -556,6 +564,7 @@ bool joinSegment(Mesh& m, SegmentId s, VertexId from, int* knot) {
 }
 
 bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
+    shapeChanged(m);
     if (!hasGrid(m) || !std::isfinite(x)) return false;
     const GridAxis cut = otherAxis(runsAlong);  // the chains the new line crosses
     std::vector<double>& pos = cut == kAlongI ? m.u : m.v;      // positions along the cut chains
@@ -672,6 +681,7 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
 }
 
 bool removeGridLine(Mesh& m, double u, double v) {
+    shapeChanged(m);
     if (!hasGrid(m) || !std::isfinite(u) || !std::isfinite(v)) return false;
     auto isLine = [](double x, int n) { return x == std::floor(x) && x >= 1 && x <= n - 1; };
     auto inside = [](double x, int n) { return x != std::floor(x) && x > 0 && x < n; };

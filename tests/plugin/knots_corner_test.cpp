@@ -3,7 +3,9 @@
 // change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "MeshLines.h"
 #include "edit/Knots.h"
@@ -32,6 +34,21 @@ LineRead Through(const LineRead& towardsA, const LineRead& towardsB) {
 
 class CornerMoveTest : public qxt::MeshLinesTest {
 protected:
+    // Every handle of the mesh with its smooth flag, as a sorted list: handles
+    // do not move in a corner move, so each flag must still sit on its handle.
+    std::vector<std::tuple<double, double, int>> HandleFlags(ArtObject* mesh) {
+        std::vector<std::tuple<double, double, int>> out;
+        ForEachVertex(mesh, [&](const std::string&, AIMeshVertexIterator v) {
+            for (ai::int32 k = 0; k < sMeshVertexIterator->CountSegments(v); ++k) {
+                AIRealPoint h{0, 0};
+                EXPECT_EQ(sMeshVertexIterator->GetTangent(v, k, &h), kNoErr);
+                out.emplace_back(h.h, h.v, sMeshVertexIterator->GetSmooth(v, k));
+            }
+        });
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
     // A 2 x 2 mesh. Along I from (0, 0): knot, vertex S ("0,0+I"), knot;
     // along J from (0, 0): vertex W ("0,0+J"), knot. Every control bent,
     // the corner, S and W coloured, and smooth flags on S's pair and on the
@@ -113,10 +130,11 @@ TEST_F(CornerMoveTest, TheCornerMovesOntoTheVertexAndEverythingElseStays) {
     EXPECT_EQ(NodePoint(mesh, 0, 0), s);
     EXPECT_TRUE(SameLoop(Outline(mesh), outline));
     EXPECT_EQ(OtherLines(mesh), others);
-    // S's pair flag is now the corner's two-handle flag (segment 0); the old
-    // corner's is the pair flag (increasing segment) of the vertex in its place.
+    // Each flag stays with its handle: S's handle towards A (its increasing
+    // segment) is the corner's segment 0 now; the old corner's handle towards
+    // A is the decreasing segment (0) of the vertex in its place.
     EXPECT_EQ(NodeFlag(mesh, 0, 0, kAIMeshIAxis, kAIMeshAxisIncreasing), 1);
-    EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshJAxis).flags.front(), "01");
+    EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshJAxis).flags.front(), "10");
     EXPECT_EQ(Selected(mesh), (Labels{"0,0"}));
     ExpectClean();
     ExpectSound(mesh);
@@ -158,6 +176,131 @@ TEST_F(CornerMoveTest, EveryCornerMovesOntoEitherSide) {
             ExpectSound(mesh);
         }
     }
+}
+
+// Every corner with the vertex on either side, flags set on both corner
+// handles (one on, one off) and on one handle of each vertex: every flag
+// stays with the handle it describes.
+TEST_F(CornerMoveTest, EveryFlagStaysWithItsHandle) {
+    const struct {
+        const char* corner;
+        ai::int32 i, j;
+    } corners[] = {{"0,0", 0, 0}, {"1,0", 1, 0}, {"1,1", 1, 1}, {"0,1", 0, 1}};
+    const char* sides[] = {"0,0+I", "1,0+J", "0,1+I", "0,0+J"};
+    for (int c = 0; c < 4; ++c) {
+        for (int other : {0, 3}) {
+            const std::string vertex = sides[(c + other) % 4];
+            for (ai::int32 flagged : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "corner " << corners[c].corner << ", vertex " << vertex
+                                                << ", flag on segment " << flagged);
+                StartSession();
+                ArtObject* mesh = NewMesh(1, 1);
+                for (int s = 0; s < 4; ++s) {
+                    const ai::int32 i = s == 1 ? 1 : 0, j = s == 2 ? 1 : 0;
+                    MakeBetween(mesh, qxt::Between{i, j, s % 2 == 0 ? kAIMeshIAxis : kAIMeshJAxis});
+                }
+                Bend(mesh, 0, 0, kAIMeshIAxis, 0.1);
+                Bend(mesh, 1, 0, kAIMeshJAxis, 0.2);
+                Bend(mesh, 0, 1, kAIMeshIAxis, 0.3);
+                Bend(mesh, 0, 0, kAIMeshJAxis, -0.2);
+                for (int s = 0; s < 4; ++s) SetFlag(mesh, sides[s], (s + flagged) % 2, true);
+                SetFlag(mesh, corners[c].corner, flagged, true);
+                Select(mesh, {corners[c].corner, vertex});
+                const auto before = HandleFlags(mesh);
+
+                EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 0);
+                EXPECT_EQ(HandleFlags(mesh), before);
+                ExpectClean();
+                ExpectSound(mesh);
+            }
+        }
+    }
+}
+
+// The move would leave a side with more anchors than one segment can hold
+// (30000 knots between the corner and S, 3000 more on the other side): it is
+// refused before anything changes. It used to strip both sides, fail to
+// build them, fail again to put them back, and lose them.
+TEST_F(CornerMoveTest, AMoveTheHostCannotHoldIsRefusedAndNothingChanges) {
+    ArtObject* mesh = NewMesh(2, 2);
+    AddKnots(mesh, 0, 0, kAIMeshIAxis, 30001);
+    AIMeshSegmentIterator s = Segment(mesh, 0, 0, kAIMeshIAxis);
+    ASSERT_EQ(sMeshSegmentIterator->Split(s, 30000), kNoErr);  // S after 30000 knots
+    sMeshSegmentIterator->Release(s);
+    AddKnots(mesh, 0, 0, kAIMeshIAxis, 5000, 1);
+    AddKnots(mesh, 0, 0, kAIMeshJAxis, 3000);
+    Select(mesh, {"0,0", "0,0+I"});
+    const std::string before = qxh::dumpDocument();
+
+    EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 1);
+    EXPECT_EQ(qxh::dumpDocument(), before);
+    ExpectClean();
+    ExpectSound(mesh);
+}
+
+// A side found with more anchors than one segment holds (S between two runs
+// of 20000 knots): the move fits and is done; and when it fails late (its
+// last split refused) the side goes back as it was, never asking the host
+// for a segment past its limit.
+TEST_F(CornerMoveTest, ALongSideMovesAndComesBackWhole) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "the last split fails" : "the move");
+        StartSession();
+        ArtObject* mesh = NewMesh(2, 2);
+        AddKnots(mesh, 0, 0, kAIMeshIAxis, 20001);
+        AIMeshSegmentIterator s = Segment(mesh, 0, 0, kAIMeshIAxis);
+        ASSERT_EQ(sMeshSegmentIterator->Split(s, 20000), kNoErr);
+        sMeshSegmentIterator->Release(s);
+        AddKnots(mesh, 0, 0, kAIMeshIAxis, 20000, 1);
+        MakeBetween(mesh, qxt::Between{0, 0, kAIMeshJAxis});
+        Bend(mesh, 0, 0, kAIMeshIAxis, 0.001);
+        Select(mesh, {"0,0", "0,0+I"});
+        const LineRead before = Boundary(mesh);
+        ASSERT_EQ(before.kinds.size(), 40005u);  // A, 20000 knots, S, 20000 knots, corner, W, B
+        const auto outline = Outline(mesh);
+        // The move splits out the old corner and W on side 1.
+        if (fail) qxh::watch().faults.failNth("MeshSegment.Split", 2);
+
+        EXPECT_EQ(MeshSwapCornerNodeAndVertex(), fail ? 1 : 0);
+        qxh::watch().faults.clear();
+        const LineRead after = Boundary(mesh);
+        EXPECT_EQ(after.points, before.points);
+        EXPECT_EQ(after.looks, before.looks);
+        EXPECT_EQ(after.kinds, fail ? before.kinds : "N" + std::string(20000, 'K') + "N" + std::string(20000, 'K') + "VVN");
+        EXPECT_TRUE(SameLoop(Outline(mesh), outline));
+        EXPECT_EQ(Selected(mesh), fail ? Labels({"0,0", "0,0+I"}) : Labels({"0,0"}));
+        ExpectClean();
+        ExpectSound(mesh);
+    }
+}
+
+// A point the host's real type cannot carry back (past the largest float in
+// the 32-bit build): the move is refused there and nothing changes; where
+// the reals are doubles the same mesh moves.
+TEST_F(CornerMoveTest, APointTheHostCannotTakeBackStopsTheMove) {
+    ArtObject* mesh = Build();
+    Select(mesh, {"0,0", "0,0+I"});
+    // The knot between the corner and W lies far out, set in the host's own
+    // double model.
+    bool placed = false;
+    for (auto& seg : mesh->mesh->segs) {
+        if (!seg.alive || seg.a != mesh->mesh->nodes[0] || seg.along != qxh::kAlongJ) continue;
+        seg.pts[1].h = 1e39;
+        placed = true;
+        break;
+    }
+    ASSERT_TRUE(placed);
+    const std::string before = qxh::dumpDocument();
+    const bool floats = sizeof(AIReal) == 4;
+
+    EXPECT_EQ(MeshSwapCornerNodeAndVertex(), floats ? 1 : 0);
+    if (floats) {
+        EXPECT_EQ(qxh::dumpDocument(), before);
+    } else {
+        EXPECT_EQ(Selected(mesh), (Labels{"0,0"}));
+    }
+    ExpectClean();
+    ExpectSound(mesh);
 }
 
 TEST_F(CornerMoveTest, SelectionsThatDoNotAllowTheMoveChangeNothing) {

@@ -230,6 +230,64 @@ TEST_F(RestoreMeshPartTest, EveryGridDirectionChangeCarriesNodesChainsAndFlags) 
     }
 }
 
+// Every segment flag of every node, corners and borders included, under
+// every mapping: a pair that both nodes have keeps its flags increasing on
+// increasing; every other segment takes the flag of the source segment whose
+// handle the mapping turns into its own.
+TEST_F(RestoreMeshPartTest, EveryNodeFlagFollowsTheMapping) {
+    const ZS_RestoreMeshData identity = {0, 0, 0, 1, 0, 0, 2, 3};
+    const AIMeshAxis axes[2] = {kAIMeshIAxis, kAIMeshJAxis};
+    const AIMeshAxisSense senses[2] = {kAIMeshAxisIncreasing, kAIMeshAxisDecreasing};
+    auto opposite = [](AIMeshAxisSense s) {
+        return s == kAIMeshAxisIncreasing ? kAIMeshAxisDecreasing : kAIMeshAxisIncreasing;
+    };
+    // A pattern in which no two segments of one node agree everywhere.
+    auto pattern = [](int i, int j, int a, int s) { return ((i * 5 + j * 3 + a * 2 + s) % 3) == 0; };
+    for (const Mapping& m : Mappings()) {
+        SCOPED_TRACE(m.what);
+        StartSession();
+        ArtObject* from = BuildSmallSource();
+        for (int i = 0; i <= 2; ++i)
+            for (int j = 0; j <= 3; ++j)
+                for (int a = 0; a < 2; ++a)
+                    for (int s = 0; s < 2; ++s)
+                        if (NodeFlag(from, i, j, axes[a], senses[s]) >= 0)
+                            SetNodeFlag(from, i, j, axes[a], senses[s], pattern(i, j, a, s));
+        ArtObject* to = Target(m.targetI, m.targetJ);
+        ZS_RestoreMeshData fromMap = identity, toMap = m.toMap;
+        ASSERT_EQ(RestoreMeshPart(from, to, &fromMap, &toMap), 0);
+
+        int corners = 0, borders = 0;
+        for (int i = 0; i <= 2; ++i) {
+            for (int j = 0; j <= 3; ++j) {
+                const auto t = m.node(i, j);
+                int segments = 0;
+                for (int a = 0; a < 2; ++a) {
+                    const AIMeshAxis toAxis = a == 0 ? m.axisOfI : m.axisOfJ;
+                    const AIMeshAxisSense toInc = a == 0 ? m.senseOfI : m.senseOfJ;
+                    const bool pair = NodeFlag(from, i, j, axes[a], kAIMeshAxisIncreasing) >= 0 &&
+                                      NodeFlag(from, i, j, axes[a], kAIMeshAxisDecreasing) >= 0;
+                    for (int s = 0; s < 2; ++s) {
+                        const int flag = NodeFlag(from, i, j, axes[a], senses[s]);
+                        if (flag < 0) continue;
+                        ++segments;
+                        const AIMeshAxisSense toSense =
+                            pair ? senses[s] : senses[s] == kAIMeshAxisIncreasing ? toInc : opposite(toInc);
+                        SCOPED_TRACE(testing::Message() << "source node " << i << "," << j << " axis " << a
+                                                        << " sense " << s);
+                        EXPECT_EQ(NodeFlag(to, t.first, t.second, toAxis, toSense), flag);
+                    }
+                }
+                corners += segments == 2;
+                borders += segments == 3;
+            }
+        }
+        EXPECT_EQ(corners, 4);
+        EXPECT_EQ(borders, 6);
+        ExpectClean();
+    }
+}
+
 TEST_F(RestoreMeshPartTest, ASegmentThatAlreadyHasKnotsKeepsItsShapeAndTakesTheFlag) {
     ArtObject* from = NewMesh(2, 2);
     MakeBetween(from, qxt::Between{0, 0, kAIMeshIAxis});

@@ -294,10 +294,35 @@ TEST(Dib, LoadsWholeImagesAndRefusesOthers) {
         {"pixels past the end", edited(10, 60), good.size()},
         {"pixels inside the header", edited(10, 20), good.size()},
         {"two planes", edited(26, 2), good.size()},
+        {"a header longer than the 40 bytes copied", edited(14, 124), good.size()},
+        {"a header shorter than 40 bytes", edited(14, 12), good.size()},
     };
     for (const auto& r : refused)
         EXPECT_FALSE(ZF_IsCompleteBmp(r.image.data(), r.length)) << r.what;
     EXPECT_FALSE(ZF_IsCompleteBmp(nullptr, 100));
+
+    // Sides of 2^30 on a 70-byte image: sizes are taken in 64 bits and no
+    // byte past the buffer is read, by the check or by the loader.
+    std::vector<std::uint8_t> huge = good;
+    huge.resize(70);
+    for (size_t at : {18u, 22u}) {
+        huge[at] = 0;
+        huge[at + 1] = 0;
+        huge[at + 2] = 0;
+        huge[at + 3] = 0x40;
+    }
+    EXPECT_FALSE(ZF_IsCompleteBmp(huge.data(), huge.size()));
+    EXPECT_EQ(d.LoadFromBuff(huge.data()), 1);
+    EXPECT_EQ(d.GetW(), 0);
+
+    // A picture larger than any panel picture is refused even when the buffer
+    // holds all of it; one of the largest side is taken.
+    for (int side : {kMaxPictureSide, kMaxPictureSide + 1}) {
+        std::vector<std::uint8_t> wide = bmp32(side, 1, std::vector<std::uint32_t>(size_t(side), bgra(1, 2, 3, 4)));
+        EXPECT_EQ(ZF_IsCompleteBmp(wide.data(), wide.size()), side == kMaxPictureSide) << side;
+        EXPECT_EQ(d.LoadFromBuff(wide.data()), 1);
+        EXPECT_EQ(d.GetW(), side == kMaxPictureSide ? side : 0) << side;
+    }
 
     // An 8-bit image loads no pixels (and answers 1 all the same).
     std::vector<std::uint8_t> eight = edited(28, 8);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MeshOpFixture.h"
+#include "host/io/DocumentIO.h"
 #include "mesh/MeshRegion.h"
 #include "mesh/Selection.h"
 
@@ -115,6 +116,73 @@ TEST_F(SelectionFaultTest, AFailedRegionLeavesTheSelectionAsItWas) {
             ExpectClean();
         }
     }
+}
+
+// The operations that clear a mesh's selection before selecting anew, with
+// every host call failed in turn (the deselect and each select included):
+// the mesh ends with the operation's whole answer or with the selection it
+// had, its selected flag included; never with nothing, part of the answer,
+// or the old selection merged with the new.
+TEST_F(SelectionFaultTest, AFailureAfterTheClearPutsTheSelectionBack) {
+    const struct {
+        const char* what;
+        std::function<void(ArtObject*)> run;
+    } ops[] = {
+        {"Full", [](ArtObject*) { qx::sel::Full(false); }},
+        {"_Full", [](ArtObject* m) { qx::sel::_Full(m, false); }},
+        {"Perim", [](ArtObject*) { qx::sel::Perim(1, 1, 0); }},
+        {"Perim nodes", [](ArtObject*) { qx::sel::Perim(1, 1, 1); }},
+        {"Cross", [](ArtObject*) { qx::sel::Cross(1, 1, 0); }},
+        {"Cross along J", [](ArtObject*) { qx::sel::Cross(0, 1, 0); }},
+    };
+    auto flag = [](ArtObject* m) {
+        ai::int32 attr = 0;
+        EXPECT_EQ(qx::s::sArt->GetArtUserAttr(m, kArtSelected, &attr), kNoErr);
+        return attr & kArtSelected;
+    };
+    for (const auto& op : ops) {
+        SCOPED_TRACE(op.what);
+        StartSession();
+        Build();
+        op.run(mesh_);
+        const Labels answer = Selected(mesh_);
+        ASSERT_NE(answer, kStart);
+        int restored = 0;
+        qxt::FaultSweep([&] { StartSession(); }, [&] { Build(); }, [&] { op.run(mesh_); },
+                        [&](const std::string& faulted) {
+                            ExpectClean(faulted);
+                            const Labels now = Selected(mesh_);
+                            // A failed question answers "no" and cannot be told
+                            // from a true one: what it decides may differ.
+                            if (faulted != "MeshVertex.IsNode" && faulted != "MeshSelection.ContainsVertex") {
+                                EXPECT_TRUE(now == answer || now == kStart) << faulted;
+                            }
+                            EXPECT_EQ(flag(mesh_), kArtSelected) << faulted;
+                            restored += !faulted.empty() && now == kStart;
+                        });
+        EXPECT_GT(restored, 0);
+    }
+}
+
+// A mesh that is selected with no vertex selected keeps its flag when the
+// work after the clear fails.
+TEST_F(SelectionFaultTest, ASelectedMeshWithNoPointSelectedStaysSelected) {
+    StartSession();
+    mesh_ = NewMesh(2, 2);
+    Select(mesh_, {"1,1"});
+    AIMeshSelection selection = nullptr;
+    AIMeshVertexIterator node = nullptr;
+    ASSERT_EQ(qx::s::sMesh->GetSelection(mesh_, &selection), kNoErr);
+    ASSERT_EQ(qx::s::sMesh->GetNode(mesh_, 1, 1, &node), kNoErr);
+    ASSERT_EQ(qx::s::sMeshSelection->SelectVertex(selection, node, false), kNoErr);
+    qx::s::sMeshVertexIterator->Release(node);
+    qx::s::sMeshSelection->Release(selection);
+    const std::string before = qxh::dumpDocument();
+    qxh::watch().faults.failNth("Mesh.GetSelection", 3);  // the one taken after the clear
+    EXPECT_EQ(qx::sel::_Full(mesh_, false), 1);
+    qxh::watch().faults.clear();
+    EXPECT_EQ(qxh::dumpDocument(), before);
+    ExpectClean();
 }
 
 TEST_F(SelectionFaultTest, AFailedListHandlesNoMesh) {
