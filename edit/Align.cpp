@@ -3,6 +3,7 @@
 #include "../mesh/MeshLine.h"
 #include "../mesh/MeshRegion.h"
 #include "../mesh/NodeHandles.h"
+#include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 
@@ -12,24 +13,6 @@ namespace qx {
 namespace align {
 
 namespace {
-
-// The mesh's selection, and whether it holds anything: an empty selection
-// (not whole) leaves the mesh out.
-bool TakeSelection(ArtObject* mesh, CSelectionHold& selection) {
-    selection.Get(mesh);
-    return sMeshSelection->IsFull(selection.s) || !sMeshSelection->IsEmpty(selection.s);
-}
-
-// `work` on every selected vertex, in the host's vertex order.
-template <class Work>
-void ForEachSelectedVertex(ArtObject* mesh, AIMeshSelection selection, Work work) {
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        if (sMeshSelection->ContainsVertex(selection, vertex.v)) work(vertex.v);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-}
 
 // The extremes of one coordinate over the selected points.
 struct Extremes {
@@ -42,20 +25,10 @@ struct Extremes {
     }
 };
 
-// Reflects node's handle in (axis, sense) through p.
-void ReflectHandle(AIMeshVertexIterator node, const AIRealPoint& p, AIMeshAxis axis,
-                   AIMeshAxisSense sense) {
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(node, axis, sense);
-    if (k < 0) return;
-    AIRealPoint h{0, 0};
-    Check(sMeshVertexIterator->GetTangent(node, k, &h));
-    const AIRealPoint turned = ZF_ReflectPoint(p, h);
-    Check(sMeshVertexIterator->SetTangent(node, k, &turned));
-}
+}  // namespace
 
-// Turn180 on one mesh; a mesh whose selected nodes do not lie on one line,
-// or whose region cannot be had, is left alone.
-void Turn180Mesh(ArtObject* mesh) {
+// A mesh whose region cannot be had is left alone.
+void Turn180OnMesh(ArtObject* mesh) {
     CSelectionHold selection;
     selection.Get(mesh);
     ai::int32 cellsI = 0, cellsJ = 0;
@@ -75,17 +48,15 @@ void Turn180Mesh(ArtObject* mesh) {
         if (!sMeshSelection->ContainsVertex(selection.s, node.v)) continue;
         AIRealPoint p{0, 0};
         Check(sMeshVertexIterator->GetPoint(node.v, &p));
-        if (line != lineLast) ReflectHandle(node.v, p, cross, kAIMeshAxisIncreasing);
-        if (line != 0) ReflectHandle(node.v, p, cross, kAIMeshAxisDecreasing);
+        if (line != lineLast) ZF_ReflectHandle(node.v, p, cross, kAIMeshAxisIncreasing);
+        if (line != 0) ZF_ReflectHandle(node.v, p, cross, kAIMeshAxisDecreasing);
     }
 }
 
-}  // namespace
-
 int _NodesAlign(ArtObject* mesh, long coord, double value) {
     CSelectionHold selection;
-    if (!TakeSelection(mesh, selection)) return 0;
-    ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+    if (!ZF_TakePointSelection(mesh, selection)) return 0;
+    ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
         AIRealPoint old{0, 0};
         Check(sMeshVertexIterator->GetPoint(vertex, &old));
         AIRealPoint now = old;
@@ -113,9 +84,9 @@ int NodesAlign(long coord, long mode) {
         Extremes all;
         for (ai::int32 m = 0; m < meshes.Count(); ++m) {
             CSelectionHold selection;
-            if (!TakeSelection(meshes[m], selection)) continue;
+            if (!ZF_TakePointSelection(meshes[m], selection)) continue;
             Extremes own;
-            ForEachSelectedVertex(meshes[m], selection.s, [&](AIMeshVertexIterator vertex) {
+            ZF_ForEachSelectedVertex(meshes[m], selection.s, [&](AIMeshVertexIterator vertex) {
                 AIRealPoint at{0, 0};
                 Check(sMeshVertexIterator->GetPoint(vertex, &at));
                 own.Take(coord == 0 ? at.h : at.v);
@@ -135,7 +106,7 @@ int NodesAlign(long coord, long mode) {
 }
 
 int Turn180() {
-    ForEachSelectedMesh([](ArtObject* mesh) { Turn180Mesh(mesh); });
+    ForEachSelectedMesh([](ArtObject* mesh) { Turn180OnMesh(mesh); });
     return 0;
 }
 
@@ -155,8 +126,8 @@ int _Nodes180(ArtObject* mesh, long doI, long doJ) {
                 AIRealPoint p{0, 0};
                 Check(sMeshVertexIterator->GetPoint(node.v, &p));
                 for (AIMeshAxisSense sense : {kAIMeshAxisIncreasing, kAIMeshAxisDecreasing}) {
-                    if (turnI) ReflectHandle(node.v, p, kAIMeshIAxis, sense);
-                    if (turnJ) ReflectHandle(node.v, p, kAIMeshJAxis, sense);
+                    if (turnI) ZF_ReflectHandle(node.v, p, kAIMeshIAxis, sense);
+                    if (turnJ) ZF_ReflectHandle(node.v, p, kAIMeshJAxis, sense);
                 }
             }
         }

@@ -19,6 +19,9 @@ int _NodesAlign(ArtObject* mesh, long coord, double value);
 // the selected nodes lie on, on every selected mesh whose selected nodes
 // lie on one grid line. 0.
 int Turn180();
+// Turn180's work on one mesh: nothing when its selected nodes do not lie on
+// one grid line; a failing host call is thrown as the host's code.
+void Turn180OnMesh(ArtObject* mesh);
 // Reflects the handles of every selected node of one mesh through the
 // node: only the I ones (doI alone), only the J ones (doJ alone), or all.
 // 0, or 1 when a host failure ended it.

@@ -3,6 +3,7 @@
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/NodeHandles.h"
+#include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 
@@ -12,26 +13,6 @@ namespace qx {
 namespace handles {
 
 namespace {
-
-// The mesh's selection, and whether the mesh has anything to work on: a
-// mesh whose selection is empty (and not whole) is left alone.
-bool TakeSelection(ArtObject* mesh, CSelectionHold& selection) {
-    selection.Get(mesh);
-    const bool whole = sMeshSelection->IsFull(selection.s) != 0;
-    const bool empty = sMeshSelection->IsEmpty(selection.s) != 0;
-    return whole || !empty;
-}
-
-// `work` on every selected vertex of the mesh, in the host's vertex order.
-template <class Work>
-void ForEachSelectedVertex(ArtObject* mesh, AIMeshSelection selection, Work work) {
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        if (sMeshSelection->ContainsVertex(selection, vertex.v)) work(vertex.v);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-}
 
 // Which of a vertex's segments the "between selected" modes leave alone:
 // those whose far vertex is not selected and, with one axis only, those of
@@ -50,6 +31,28 @@ struct BetweenSelected {
         return false;
     }
 };
+
+// `set` (handles, vertex, k, segment k, its far vertex) on every segment of
+// every selected vertex that the rule leaves to the operation, then `after`
+// on the vertex.
+template <class Set, class After>
+void ForEachHandleToSet(ArtObject* mesh, const BetweenSelected& rule, Set set, After after) {
+    CSelectionHold selection;
+    if (!ZF_TakePointSelection(mesh, selection)) return;
+    ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+        SNodeHandles n;
+        ZF_ReadNodeHandles(vertex, n);
+        const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
+        for (ai::int32 k = 0; k < count; ++k) {
+            CSegmentHold segment;
+            segment.FromVertex(vertex, k);
+            CVertexHold far;
+            Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
+            if (!rule.Skip(selection.s, n, k, far.v)) set(n, vertex, k, segment.s, far.v);
+        }
+        after(vertex);
+    });
+}
 
 // Makes the pair (plus, minus) of a vertex opposite and marks it smooth.
 void SmoothPair(AIMeshVertexIterator vertex, SNodeHandles& n, int plus, int minus) {
@@ -88,10 +91,8 @@ void TurnNode(AIMeshVertexIterator node, bool turnJ, bool turnI) {
         MakeHandlesOpposite(copy.p, copy.h[kIPlus], copy.h[kIMinus]);
     if (copy.k[kJPlus] >= 0 && copy.k[kJMinus] >= 0)
         MakeHandlesOpposite(copy.p, copy.h[kJPlus], copy.h[kJMinus]);
-    AIReal aI = ZF_AxisAngle(node, copy, true);
-    AIReal aJ = ZF_AxisAngle(node, copy, false);
-    if (aI > kQxPi) aI -= kQxTwoPi;
-    if (aJ > kQxPi) aJ -= kQxTwoPi;
+    AIReal aI = 0, aJ = 0;
+    ZF_NodeAxisAngles(node, copy, aI, aJ);
     const AIReal h = ZF_WrapAngle(aJ - aI);
     const bool neg = h < 0;
     const AIReal gap = neg ? -h : h;
@@ -151,11 +152,11 @@ void MakeHandlesOpposite(const _t_AIRealPoint& p, _t_AIRealPoint& h1, _t_AIRealP
 int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
     return Guarded([&] {
         CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
+        if (!ZF_TakePointSelection(mesh, selection)) return;
         ai::int32 cellsI = 0, cellsJ = 0;
         ReadMeshSize(mesh, cellsI, cellsJ);
         if (alongI || alongJ) {
-            ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+            ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
                 SNodeHandles n;
                 ZF_ReadNodeHandles(vertex, n);
                 if (alongI) SmoothPair(vertex, n, kIPlus, kIMinus);
@@ -169,81 +170,67 @@ int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
     });
 }
 
-int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
+void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
-    return Guarded([&] {
-        CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
-        ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
-            SNodeHandles n;
-            ZF_ReadNodeHandles(vertex, n);
-            const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
-            for (ai::int32 k = 0; k < count; ++k) {
-                CSegmentHold segment;
-                segment.FromVertex(vertex, k);
-                CVertexHold far;
-                Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
-                if (rule.Skip(selection.s, n, k, far.v)) continue;
-                AIRealPoint c{0, 0}, q{0, 0};
-                Check(sMeshSegmentIterator->GetStartControl(segment.s, &c));
-                Check(sMeshVertexIterator->GetPoint(far.v, &q));
-                // A handle within 0.5 of its vertex has no direction worth
-                // keeping: it is pointed at the neighbour.
-                const AIReal angle = sMath->AIRealPointClose(&n.p, &c, AIReal(0.5))
-                                         ? sMath->AIRealPointAngle(&n.p, &q)
-                                         : sMath->AIRealPointAngle(&n.p, &c);
-                const AIReal length = sMath->AIRealPointLength(&n.p, &q) / AIReal(3.0);
-                const AIRealPoint handle = ZF_PointAtAngle(n.p, length, angle);
-                Check(sMeshSegmentIterator->SetStartControl(segment.s, &n.p, &handle));
-            }
+    ForEachHandleToSet(
+        mesh, rule,
+        [](const SNodeHandles& n, AIMeshVertexIterator, ai::int32, AIMeshSegmentIterator segment,
+           AIMeshVertexIterator far) {
+            AIRealPoint c{0, 0}, q{0, 0};
+            Check(sMeshSegmentIterator->GetStartControl(segment, &c));
+            Check(sMeshVertexIterator->GetPoint(far, &q));
+            // A handle within 0.5 of its vertex has no direction worth
+            // keeping: it is pointed at the neighbour.
+            const AIReal angle = sMath->AIRealPointClose(&n.p, &c, AIReal(0.5))
+                                     ? sMath->AIRealPointAngle(&n.p, &q)
+                                     : sMath->AIRealPointAngle(&n.p, &c);
+            const AIReal length = sMath->AIRealPointLength(&n.p, &q) / AIReal(3.0);
+            const AIRealPoint handle = ZF_PointAtAngle(n.p, length, angle);
+            Check(sMeshSegmentIterator->SetStartControl(segment, &n.p, &handle));
+        },
+        [&](AIMeshVertexIterator vertex) {
             if (rule.on)
                 ZF_MeshVertex_CheckSmooth(vertex, alongI, alongJ);
             else
                 ZF_MeshVertex_CheckSmooth(vertex, 1, 1);
         });
-    });
+}
+
+int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
+    return Guarded([&] { Nodes13OnMesh(mesh, betweenSelected, alongI, alongJ); });
 }
 
 int _Nodes0(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
     return Guarded([&] {
-        CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
-        ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
-            SNodeHandles n;
-            ZF_ReadNodeHandles(vertex, n);
-            const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
-            for (ai::int32 k = 0; k < count; ++k) {
-                CSegmentHold segment;
-                segment.FromVertex(vertex, k);
-                if (rule.on) {
-                    CVertexHold far;
-                    Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
-                    if (rule.Skip(selection.s, n, k, far.v)) continue;
-                }
-                Check(sMeshSegmentIterator->SetStartControl(segment.s, &n.p, &n.p));
+        ForEachHandleToSet(
+            mesh, rule,
+            [](const SNodeHandles& n, AIMeshVertexIterator vertex, ai::int32 k, AIMeshSegmentIterator segment,
+               AIMeshVertexIterator) {
+                Check(sMeshSegmentIterator->SetStartControl(segment, &n.p, &n.p));
                 sMeshVertexIterator->SetSmooth(vertex, k, 0);
-            }
-        });
+            },
+            [](AIMeshVertexIterator) {});
     });
 }
 
-int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI) {
-    return Guarded([&] {
-        CSelectionHold selection;
-        if (!TakeSelection(mesh, selection)) return;
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
-        if (!turnJ && !turnI) return;
-        for (ai::int32 i = 0; i <= cellsI; ++i) {
-            for (ai::int32 j = 0; j <= cellsJ; ++j) {
-                CVertexHold node;
-                Check(sMesh->GetNode(mesh, i, j, &node.v));
-                if (sMeshSelection->ContainsVertex(selection.s, node.v))
-                    TurnNode(node.v, turnJ != 0, turnI != 0);
-            }
+void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI) {
+    CSelectionHold selection;
+    if (!ZF_TakePointSelection(mesh, selection)) return;
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(mesh, cellsI, cellsJ);
+    if (!turnJ && !turnI) return;
+    for (ai::int32 i = 0; i <= cellsI; ++i) {
+        for (ai::int32 j = 0; j <= cellsJ; ++j) {
+            CVertexHold node;
+            Check(sMesh->GetNode(mesh, i, j, &node.v));
+            if (sMeshSelection->ContainsVertex(selection.s, node.v)) TurnNode(node.v, turnJ != 0, turnI != 0);
         }
-    });
+    }
+}
+
+int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI) {
+    return Guarded([&] { Angle90DegOnMesh(mesh, turnJ, turnI); });
 }
 
 int SmoothNodes(int alongI, int alongJ, int corners) {

@@ -25,6 +25,12 @@ int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ);
 int _Nodes0(ArtObject* mesh, int betweenSelected, int alongI, int alongJ);
 int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI);
 
+// The work of _Angle90Deg and _Nodes13 on one mesh, for operations that
+// undo their own work when a step fails: a failing host call is thrown as
+// the host's code instead of ending the work quietly.
+void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI);
+void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ);
+
 // Puts the two handles on one straight line through p, each keeping its
 // length: both turn by the same amount about their mean direction. A pair
 // with a retracted handle is left as it is: the retracted one has no

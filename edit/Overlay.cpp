@@ -7,6 +7,7 @@
 #include "../mesh/ArtHold.h"
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
+#include "../mesh/NodeHandles.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 #include "../sdk/AIWrappers.h"
@@ -199,14 +200,6 @@ std::vector<AIRealPoint> AxisRun(ArtObject* mesh, AIMeshAxis axis, ai::int32 nod
     }
 }
 
-AIRealPoint NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j) {
-    CVertexHold node;
-    Check(sMesh->GetNode(mesh, i, j, &node.v));
-    AIRealPoint at{0, 0};
-    Check(sMeshVertexIterator->GetPoint(node.v, &at));
-    return at;
-}
-
 }  // namespace
 
 // ---- shared by the overlays ---------------------------------------------------------
@@ -317,7 +310,7 @@ int _MakeMeshCornerNodesAndCoords(ArtObject* mesh, int mode) {
         const ai::int32 cornerNodes[4][2] = {{0, 0}, {cellsI, 0}, {0, cellsJ}, {cellsI, cellsJ}};
         AIRealPoint cornerAt[4] = {};
         if (corners)
-            for (int k = 0; k < 4; ++k) cornerAt[k] = NodePosition(mesh, cornerNodes[k][0], cornerNodes[k][1]);
+            for (int k = 0; k < 4; ++k) cornerAt[k] = ZF_NodePosition(mesh, cornerNodes[k][0], cornerNodes[k][1]);
 
         CNewArtHold coords, cornerGroup;
         if (axes) {

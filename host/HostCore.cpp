@@ -19,6 +19,7 @@ struct Core {
     HostVersion version = buildVersion();
     std::vector<OfferedSuite> suites;
     Watch watch;
+    bool logCalls = false;  // what each new session's watch starts with
     std::vector<Module> modules;
 };
 
@@ -89,7 +90,8 @@ void Faults::clear() {
     injected = 0;
 }
 
-ASErr Faults::check(const std::string& fn) {
+ASErr Faults::check(const char* fn) {
+    if (rules_.empty()) return kNoErr;
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
         if (it->fn != fn) continue;
         if (it->remaining < 0) {
@@ -129,6 +131,11 @@ int Watch::countCalls(const std::string& fn) const {
 
 Watch& watch() { return core().watch; }
 
+void setCallLog(bool on) {
+    core().logCalls = on;
+    core().watch.logCalls = on;
+}
+
 ASErr gate(const char* fn, std::string detail) {
     Watch& w = core().watch;
     ASErr e = w.faults.check(fn);
@@ -165,6 +172,7 @@ void startSession(HostVersion v) {
     c.version = v;
     c.suites.clear();
     c.watch = Watch{};
+    c.watch.logCalls = c.logCalls;
     for (auto& m : c.modules)
         if (m.reset) m.reset();
     for (auto& m : c.modules)

@@ -58,8 +58,8 @@ struct Faults {
     void refuseSuiteVersion(const std::string& name, ai::int32 version);
     void clear();
 
-    // Used by the host itself.
-    ASErr check(const std::string& fn);
+    // Used by the host itself; costs one test when no fault is armed.
+    ASErr check(const char* fn);
     bool suiteRefused(const std::string& name, ai::int32 version) const;
     int injected = 0;  // how many calls were failed on purpose
 
@@ -80,7 +80,7 @@ struct Misuse {
 
 // Everything a test may want to look at or change.
 struct Watch {
-    bool logCalls = true;
+    bool logCalls = false;  // see setCallLog
     std::vector<Call> calls;
     Faults faults;
     std::vector<Misuse> misuse;
@@ -95,6 +95,11 @@ struct Watch {
 };
 
 Watch& watch();
+
+// Turns the call log on or off for this session and the ones after it. It
+// starts off: it grows with every call, so tests that read it and
+// `qxhost --log` turn it on.
+void setCallLog(bool on);
 
 // The first thing every host function does: logs the call and answers the
 // injected fault, if any (the caller then returns it, changing nothing).

@@ -1,6 +1,7 @@
-// Walking one grid line of a mesh vertex by vertex, and holding the host's
+// Walking one grid line of a mesh vertex by vertex, holding the host's
 // vertex and segment iterators and mesh selections so that every path out of
-// a piece of work releases them.
+// a piece of work releases them, and recording a mesh's vertex selection to
+// select it again or put it back after a failure.
 // Uses the operations' suites (qx::s), so it runs inside a command.
 #pragma once
 

@@ -31,6 +31,14 @@ AIRealPoint FarVertex(AIMeshVertexIterator vertex, ai::int32 k) {
 
 }  // namespace
 
+AIRealPoint ZF_NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j) {
+    CVertexHold node;
+    Check(sMesh->GetNode(mesh, i, j, &node.v));
+    AIRealPoint at{0, 0};
+    Check(sMeshVertexIterator->GetPoint(node.v, &at));
+    return at;
+}
+
 void ZF_ReadNodeHandles(AIMeshVertexIterator vertex, SNodeHandles& out) {
     SNodeHandles n;
     Check(sMeshVertexIterator->GetPoint(vertex, &n.p));
@@ -60,6 +68,13 @@ AIReal ZF_AxisAngle(AIMeshVertexIterator vertex, const SNodeHandles& n, bool doI
     }
     const AIReal a = sMath->AIRealPointAngle(&n.p, &towards);
     return reversed ? AIReal(kQxPi + a) : a;
+}
+
+void ZF_NodeAxisAngles(AIMeshVertexIterator vertex, const SNodeHandles& n, AIReal& aI, AIReal& aJ) {
+    aI = ZF_AxisAngle(vertex, n, true);
+    aJ = ZF_AxisAngle(vertex, n, false);
+    if (aI > kQxPi) aI -= kQxTwoPi;
+    if (aJ > kQxPi) aJ -= kQxTwoPi;
 }
 
 AIReal ZF_WrapAngle(AIReal d) {
@@ -97,4 +112,14 @@ AIRealPoint ZF_ReflectPoint(const AIRealPoint& p, const AIRealPoint& h) {
     Written(offset);
     sMath->AIRealPointAdd(&p, &offset, &out);
     return Written(out);
+}
+
+void ZF_ReflectHandle(AIMeshVertexIterator vertex, const AIRealPoint& p, AIMeshAxis axis,
+                      AIMeshAxisSense sense) {
+    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(vertex, axis, sense);
+    if (k < 0) return;
+    AIRealPoint h{0, 0};
+    Check(sMeshVertexIterator->GetTangent(vertex, k, &h));
+    const AIRealPoint turned = ZF_ReflectPoint(p, h);
+    Check(sMeshVertexIterator->SetTangent(vertex, k, &turned));
 }

@@ -16,6 +16,9 @@ struct SNodeHandles {
     AIRealPoint h[4] = {};
 };
 
+// The position of node (i, j); a failed read is thrown.
+AIRealPoint ZF_NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j);
+
 // Reads the position, the four indices and every existing handle; a failed
 // read is thrown as the host's code.
 void ZF_ReadNodeHandles(AIMeshVertexIterator vertex, SNodeHandles& out);
@@ -27,6 +30,10 @@ void ZF_ReadNodeHandles(AIMeshVertexIterator vertex, SNodeHandles& out);
 // reversed, and with both retracted the direction towards the far vertex of
 // its segment. Reads handles from `n` (which may hold changed copies).
 AIReal ZF_AxisAngle(AIMeshVertexIterator vertex, const SNodeHandles& n, bool doI);
+
+// Both axis directions of a vertex (as ZF_AxisAngle), each brought below
+// or at pi by one subtraction of 2 pi where it lies above.
+void ZF_NodeAxisAngles(AIMeshVertexIterator vertex, const SNodeHandles& n, AIReal& aI, AIReal& aJ);
 
 // Brings a difference of two angles into (-pi, pi], each test once, in the
 // order the handle operations rely on.
@@ -44,3 +51,8 @@ AIRealPoint ZF_PointAtAngle(const AIRealPoint& p, AIReal length, AIReal angle);
 // h reflected through p: 2p - h, through the host's real math; thrown as
 // above.
 AIRealPoint ZF_ReflectPoint(const AIRealPoint& p, const AIRealPoint& h);
+
+// Reflects the vertex's handle in (axis, sense) through p, where it has a
+// segment that way; a failing host call is thrown.
+void ZF_ReflectHandle(AIMeshVertexIterator vertex, const AIRealPoint& p, AIMeshAxis axis,
+                      AIMeshAxisSense sense);

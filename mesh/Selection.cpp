@@ -26,22 +26,38 @@ void SelectLine(ArtObject* mesh, AIMeshSelection selection, bool nodesOnly, ai::
     if (!whole) throw ASErr(kCantHappenErr);
 }
 
-// The region of what is selected and then a clean slate to select on: what
-// is selected is kept in `keep`, the mesh is deselected as a whole and its
-// selection taken again. When the region cannot be had, or the mesh not be
-// deselected, the mesh is left as it was and the host's failure thrown, so
-// that the box {0, 0, 0, 0} is never taken for a selection and the old
-// selection never merged with the new one. A failure after the clear puts
-// the kept selection back when `keep` goes, unless the caller said Done.
-void RegionAndClearedSelection(ArtObject* mesh, bool nodesOnly, CMeshRegion& region,
-                               CSelectionHold& selection, CSelectionKeep& keep,
-                               int* iLineFlags = nullptr, int* jLineFlags = nullptr) {
-    if (region.GetMeshRegIncVert(mesh, nodesOnly ? 1 : 0, iLineFlags, jLineFlags) != 0)
-        throw ASErr(kCantHappenErr);
-    keep.Record(mesh, selection.s);
-    Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
-    selection.Get(mesh);
-}
+// What the region operations start from: the mesh's size, the region of
+// what is selected (and, when asked, the lines that hold selected points),
+// and then a clean slate to select on: what is selected is kept, the mesh is
+// deselected as a whole and its selection taken again. When the size, the
+// selection or the region cannot be had, or the mesh not be deselected, the
+// mesh is left as it was and the host's failure thrown, so that the box
+// {0, 0, 0, 0} is never taken for a selection and the old selection never
+// merged with the new one. A failure after the clear puts the kept selection
+// back when this goes, unless Done was said.
+struct SClearedRegion {
+    ai::int32 cellsI = 0, cellsJ = 0;
+    CMeshRegion r;
+    std::vector<int> iLineFlags, jLineFlags;  // empty unless asked for
+    CSelectionHold selection;
+    CSelectionKeep keep;
+
+    SClearedRegion(ArtObject* mesh, bool nodesOnly, bool lineFlags) {
+        ReadMeshSize(mesh, cellsI, cellsJ);
+        selection.Get(mesh);
+        if (lineFlags) {
+            iLineFlags.assign(size_t(cellsI) + 1, 0);
+            jLineFlags.assign(size_t(cellsJ) + 1, 0);
+        }
+        if (r.GetMeshRegIncVert(mesh, nodesOnly ? 1 : 0, lineFlags ? iLineFlags.data() : nullptr,
+                                lineFlags ? jLineFlags.data() : nullptr) != 0)
+            throw ASErr(kCantHappenErr);
+        keep.Record(mesh, selection.s);
+        Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
+        selection.Get(mesh);
+    }
+    void Done() { keep.Done(); }
+};
 
 // Keep nodes, keep other vertices, or invert, on one mesh.
 void _Nodes(ArtObject* mesh, long mode) {
@@ -62,41 +78,29 @@ void _Nodes(ArtObject* mesh, long mode) {
 }
 
 void _Perim(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
-    ai::int32 cellsI = 0, cellsJ = 0;
-    ReadMeshSize(mesh, cellsI, cellsJ);
-    CSelectionHold selection;
-    selection.Get(mesh);
-    CMeshRegion r;
-    CSelectionKeep keep;
-    RegionAndClearedSelection(mesh, nodesOnly != 0, r, selection, keep);
+    SClearedRegion c(mesh, nodesOnly != 0, false);
+    const CMeshRegion& r = c.r;
     if (alongJ && r.i0 <= r.i1) {
-        SelectLine(mesh, selection.s, nodesOnly != 0, r.i0, r.j0, r.i0, r.j1);
-        if (r.i1 != r.i0) SelectLine(mesh, selection.s, nodesOnly != 0, r.i1, r.j0, r.i1, r.j1);
+        SelectLine(mesh, c.selection.s, nodesOnly != 0, r.i0, r.j0, r.i0, r.j1);
+        if (r.i1 != r.i0) SelectLine(mesh, c.selection.s, nodesOnly != 0, r.i1, r.j0, r.i1, r.j1);
     }
     if (alongI && r.j0 <= r.j1) {
-        SelectLine(mesh, selection.s, nodesOnly != 0, r.i0, r.j0, r.i1, r.j0);
-        if (r.j1 != r.j0) SelectLine(mesh, selection.s, nodesOnly != 0, r.i0, r.j1, r.i1, r.j1);
+        SelectLine(mesh, c.selection.s, nodesOnly != 0, r.i0, r.j0, r.i1, r.j0);
+        if (r.j1 != r.j0) SelectLine(mesh, c.selection.s, nodesOnly != 0, r.i0, r.j1, r.i1, r.j1);
     }
-    keep.Done();
+    c.Done();
 }
 
 void _Cross(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
-    ai::int32 cellsI = 0, cellsJ = 0;
-    ReadMeshSize(mesh, cellsI, cellsJ);
-    CSelectionHold selection;
-    selection.Get(mesh);
-    std::vector<int> iLineFlags(cellsI + 1, 0), jLineFlags(cellsJ + 1, 0);
-    CMeshRegion r;
-    CSelectionKeep keep;
-    RegionAndClearedSelection(mesh, nodesOnly != 0, r, selection, keep, iLineFlags.data(),
-                              jLineFlags.data());
+    SClearedRegion c(mesh, nodesOnly != 0, true);
+    const CMeshRegion& r = c.r;
     if (alongJ)
         for (ai::int32 i = r.i0; i <= r.i1; ++i)
-            if (iLineFlags[i]) SelectLine(mesh, selection.s, nodesOnly != 0, i, 0, i, cellsJ);
+            if (c.iLineFlags[size_t(i)]) SelectLine(mesh, c.selection.s, nodesOnly != 0, i, 0, i, c.cellsJ);
     if (alongI)
         for (ai::int32 j = r.j0; j <= r.j1; ++j)
-            if (jLineFlags[j]) SelectLine(mesh, selection.s, nodesOnly != 0, 0, j, cellsI, j);
-    keep.Done();
+            if (c.jLineFlags[size_t(j)]) SelectLine(mesh, c.selection.s, nodesOnly != 0, 0, j, c.cellsI, j);
+    c.Done();
 }
 
 // Moves the node states of one line by one node, cyclically: every node
@@ -135,18 +139,13 @@ void _Shift(ArtObject* mesh, long di, long dj) {
 
 int _Full(ArtObject* mesh, bool nodesOnly) {
     try {
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
-        CSelectionHold selection;
-        selection.Get(mesh);
-        CMeshRegion r;
-        CSelectionKeep keep;
-        RegionAndClearedSelection(mesh, nodesOnly, r, selection, keep);
+        SClearedRegion c(mesh, nodesOnly, false);
+        const CMeshRegion& r = c.r;
         for (ai::int32 i = r.i0; i <= r.i1; ++i)
-            SelectLine(mesh, selection.s, nodesOnly, i, r.j0, i, r.j1);
+            SelectLine(mesh, c.selection.s, nodesOnly, i, r.j0, i, r.j1);
         for (ai::int32 j = r.j0; j <= r.j1; ++j)
-            SelectLine(mesh, selection.s, nodesOnly, r.i0, j, r.i1, j);
-        keep.Done();
+            SelectLine(mesh, c.selection.s, nodesOnly, r.i0, j, r.i1, j);
+        c.Done();
     } catch (...) {
         return 1;
     }

@@ -141,12 +141,12 @@ ASErr RunQXFunc(int funcId, bool alt, bool ctrl, bool useColor, bool useOpacity)
     // must not pass through the panel window into the host.
     ASErr failed = kNoErr;
     if (Cell cell = FindCell(funcId, alt, ctrl)) {
-        const ai::int32 depth = qx::s::sAcquireCount;
+        const SBracketDepths depths = BracketDepthsNow();
         try {
             cell();
         } catch (...) {
             failed = kCantHappenErr;
-            while (qx::s::sAcquireCount > depth) qx::s::ReleaseSuites();
+            depths.CloseDown();
         }
     }
     e = qx::s::ReleaseSuites();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../mesh/Suites.h"
+#include "../shell/ResourceRead.h"
 #include "../shell/Shell.h"
 #include "ButtonTable.h"
 #include "Dispatcher.h"
@@ -36,15 +37,15 @@ int gTrackingMouse = 0;                 // 1 while a leave notification is reque
 int gCursorX = 0, gCursorY = 0;         // pointer of the last mouse message
 
 // Colours, in bitmap byte order {blue, green, red, alpha}.
-ZS_COLOR kBackground = {208, 208, 208, 255};
-ZS_COLOR kOverlayGround = {255, 255, 255, 0};
-ZS_COLOR kBoxFace = {255, 255, 255, 255};
-ZS_COLOR kBoxOuterLight = {255, 255, 255, 255};
-ZS_COLOR kBoxOuterDark = {128, 128, 128, 255};
-ZS_COLOR kBoxInnerLight = {212, 212, 212, 255};
-ZS_COLOR kBoxInnerDark = {64, 64, 64, 255};
-ZS_COLOR kMarkGround = {255, 255, 255, 255};
-ZS_COLOR kMarkTick = {0, 0, 0, 255};
+const ZS_COLOR kBackground = {208, 208, 208, 255};
+const ZS_COLOR kOverlayGround = {255, 255, 255, 0};
+const ZS_COLOR kBoxFace = {255, 255, 255, 255};
+const ZS_COLOR kBoxOuterLight = {255, 255, 255, 255};
+const ZS_COLOR kBoxOuterDark = {128, 128, 128, 255};
+const ZS_COLOR kBoxInnerLight = {212, 212, 212, 255};
+const ZS_COLOR kBoxInnerDark = {64, 64, 64, 255};
+const ZS_COLOR kMarkGround = {255, 255, 255, 255};
+const ZS_COLOR kMarkTick = {0, 0, 0, 255};
 constexpr COLORREF kTooltipColor = 0xE1FFFF;  // pale yellow
 
 // Height of the tooltip area below the buttons, and its 3-pixel margin.
@@ -78,33 +79,17 @@ HWND PanelWindow(ASErr* code) {
 // ---- resources -------------------------------------------------------------
 
 constexpr ai::int32 kBitmapType = 0x424D5050;  // 'BMPP'
-constexpr size_t kReadBlock = 1024;
 
 // Reads the plug-in's "BMPP" resource into `bitmap`, which is left as it was
 // when the resource is missing, unreadable or not a whole 24- or 32-bit BMP.
 ASErr LoadDibFromResource(const char* name, ZC_DIB* bitmap) {
     if (!sAIDataFilter) return kNoErr;
-    AIDataFilter* filter = nullptr;
-    ASErr e = sAIDataFilter->NewResourceDataFilter(gPluginRef, kBitmapType, 0, name, &filter);
-    if (e != kNoErr || !filter) {
-        // Only a filter that was made is closed.
-        if (filter) sAIDataFilter->UnlinkDataFilter(filter, nullptr);
-        return e != kNoErr ? e : kCantHappenErr;
-    }
-    sAIDataFilter->LinkDataFilter(nullptr, filter);  // a failed open shows at the first read
-
     std::vector<unsigned char> bytes;
-    ASErr readError = kNoErr;
-    for (;;) {
-        char block[kReadBlock];
-        size_t count = kReadBlock;
-        readError = sAIDataFilter->ReadDataFilter(filter, block, &count);
-        if (readError != kNoErr) break;
-        bytes.insert(bytes.end(), block, block + count);
-        if (count < kReadBlock) break;
-    }
+    const SResourceRead r = ReadPluginResource(kBitmapType, name, bytes);
+    if (r.made != kNoErr) return r.made;
+    const ASErr failed = r.opened != kNoErr ? r.opened : r.read;
     ASErr refused = kNoErr;
-    if (readError == kNoErr && !bytes.empty()) {
+    if (failed == kNoErr && !bytes.empty()) {
         // The image's own header says how much it needs; a short or foreign
         // one is refused before anything is copied out of it.
         if (ZF_IsCompleteBmp(bytes.data(), bytes.size()))
@@ -112,9 +97,8 @@ ASErr LoadDibFromResource(const char* name, ZC_DIB* bitmap) {
         else
             refused = kBadParameterErr;
     }
-    const ASErr closed = sAIDataFilter->UnlinkDataFilter(filter, nullptr);
-    if (readError != kNoErr) return readError;
-    return closed != kNoErr ? closed : refused;
+    if (failed != kNoErr) return failed;
+    return r.closed != kNoErr ? r.closed : refused;
 }
 
 // ---- drawing into the bitmaps -----------------------------------------------
@@ -467,15 +451,13 @@ LRESULT CallDefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT CALLBACK NewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // The host's window system calls in here as it does through PluginMain:
     // nothing C++ may pass back, and no bracket opened below may stay open.
-    const ai::uint16 shellDepth = gAcquireCount;
-    const ai::int32 operationDepth = qx::s::sAcquireCount;
+    const SBracketDepths depths = BracketDepthsNow();
     try {
         LRESULT result = 0;
         if (PanelWindowProc(result, hwnd, message, wParam, lParam)) return result;
         return CallDefaultWindowProc(hwnd, message, wParam, lParam);
     } catch (...) {
-        while (gAcquireCount > shellDepth) ReleaseSuites();
-        while (qx::s::sAcquireCount > operationDepth) qx::s::ReleaseSuites();
+        depths.CloseDown();
         return 0;
     }
 }

@@ -163,9 +163,9 @@ int ZC_DIB::LoadFromBuff(unsigned char* file) {
 
 // Pixels come only with a size above zero, so the whole bitmap is a region
 // FillReg accepts.
-int ZC_DIB::FillAll(ZS_COLOR* c) { return pixels ? FillReg(c, 0, 0, -1, -1) : 1; }
+int ZC_DIB::FillAll(const ZS_COLOR* c) { return pixels ? FillReg(c, 0, 0, -1, -1) : 1; }
 
-int ZC_DIB::FillReg(ZS_COLOR* c, int x, int y, int w, int h) {
+int ZC_DIB::FillReg(const ZS_COLOR* c, int x, int y, int w, int h) {
     if (!pixels) return 1;
     const int width = infoHeader.biWidth, height = infoHeader.biHeight;
     if (x >= width) return 2;

@@ -85,10 +85,10 @@ public:
     // checked. Answers 1.
     int LoadFromBuff(unsigned char* file);
 
-    int FillAll(ZS_COLOR* c);  // 0; 1 without pixels
+    int FillAll(const ZS_COLOR* c);  // 0; 1 without pixels
     // 0, or 1 no pixels, 2 x >= width, 3 y >= height, 4 x < 0, 5 y < 0, 6 w = 0, 7 h = 0.
     // A negative w or h means the full width or height.
-    int FillReg(ZS_COLOR* c, int x, int y, int w, int h);
+    int FillReg(const ZS_COLOR* c, int x, int y, int w, int h);
     // Copies a rectangle of src here, clipped to both bitmaps; a negative w or
     // h means src's full width or height. 0, or 1 no pixels here, 2 none in
     // src, 3 dstX < 0, 4 dstY < 0, 5 dstX >= width, 6 dstY >= height, 7 srcX < 0,

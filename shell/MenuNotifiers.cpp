@@ -6,7 +6,6 @@
 SPAccessRef gPluginAccess = nullptr;
 
 namespace {
-const char* const kQxName = "Quiltrix";  // menu title and notifier name
 const char* const kQxMenuGroup = "Tool Palettes";
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../panel/PanelWindow.h"
+#include "ResourceRead.h"
 #include "Shell.h"
 
 #if QX_BUILD == QX_BUILD_CC2014 || QX_BUILD == QX_BUILD_CC2014_1
@@ -11,7 +12,6 @@ ai::int32 gLastUIThemeValue = -1;
 
 namespace {
 
-const char* const kQxName = "Quiltrix";  // the panel's id and title
 
 // A block of the SDK's allocator, given back when it goes out of scope, also
 // when the host call between throws.
@@ -30,33 +30,17 @@ private:
 
 #if QX_BUILD <= QX_BUILD_CC17_1
 constexpr ai::int32 kPngType = 0x504E4749;  // 'PNGI'
-constexpr size_t kReadBlock = 1024;
 
 // Appends the plug-in's "PNGI" resource to `bytes` and adds its length to
 // `counter`. A read error ends the reading without being answered; what was
 // read before it stays.
 ASErr LoadPngResource(const char* name, std::vector<unsigned char>& bytes, ai::uint64& counter) {
-    if (!sAIDataFilter) return kCantHappenErr;
-    AIDataFilter* filter = nullptr;
-    ASErr e = sAIDataFilter->NewResourceDataFilter(gPluginRef, kPngType, 0, name, &filter);
-    if (e != kNoErr) return e;
-    if (!filter) return kCantHappenErr;
-    e = sAIDataFilter->LinkDataFilter(nullptr, filter);
-    if (e != kNoErr) {
-        // The filter exists from its making: it is closed even unopened.
-        sAIDataFilter->UnlinkDataFilter(filter, nullptr);
-        return e;
-    }
-    for (;;) {
-        char block[kReadBlock];
-        size_t count = kReadBlock;
-        if (sAIDataFilter->ReadDataFilter(filter, block, &count) != kNoErr) break;
-        counter += count;
-        if (count == 0) break;
-        bytes.insert(bytes.end(), block, block + count);
-        if (count < kReadBlock) break;
-    }
-    return sAIDataFilter->UnlinkDataFilter(filter, nullptr);
+    const size_t before = bytes.size();
+    const SResourceRead r = ReadPluginResource(kPngType, name, bytes);
+    counter += bytes.size() - before;
+    if (r.made != kNoErr) return r.made;
+    if (r.opened != kNoErr) return r.opened;
+    return r.closed;
 }
 
 // The four icon pictures, each with its own byte count.

@@ -3,7 +3,6 @@
 #include <exception>
 #include <new>
 
-#include "../mesh/Suites.h"
 #include "../panel/PanelWindow.h"
 #include "MenuNotifiers.h"
 #include "Shell.h"
@@ -23,13 +22,6 @@ ASErr CodeOfCurrentException() {
     } catch (...) {
         return kCantHappenErr;
     }
-}
-
-// After an exception, closes the brackets that code below the entry point
-// opened and could not close, down to the depths found when it was entered.
-void CloseBracketsDownTo(ai::uint16 shellDepth, ai::int32 operationDepth) {
-    while (gAcquireCount > shellDepth) ReleaseSuites();
-    while (qx::s::sAcquireCount > operationDepth) qx::s::ReleaseSuites();
 }
 
 ASErr Startup(SPInterfaceMessage* message) {
@@ -90,8 +82,7 @@ extern "C" QX_EXPORT ASErr PluginMain(const char* caller, const char* selector, 
 
     // Nothing C++ may reach the host: an exception becomes a failed message,
     // with every bracket opened below this point closed again.
-    ai::uint16 shellDepth = gAcquireCount;
-    const ai::int32 operationDepth = qx::s::sAcquireCount;
+    SBracketDepths depths = BracketDepthsNow();
     try {
         if (gsSPBasic->IsEqual(caller, kSPAccessCaller)) {
             if (gsSPBasic->IsEqual(selector, kSPAccessUnloadSelector)) {
@@ -99,7 +90,7 @@ extern "C" QX_EXPORT ASErr PluginMain(const char* caller, const char* selector, 
             } else if (gsSPBasic->IsEqual(selector, kSPAccessReloadSelector)) {
                 g = static_cast<Globals*>(data->globals);
                 gAcquireCount = 0;
-                shellDepth = 0;
+                depths.shell = 0;
             }
         }
 
@@ -113,7 +104,7 @@ extern "C" QX_EXPORT ASErr PluginMain(const char* caller, const char* selector, 
         return answer;
     } catch (...) {
         const ASErr answer = CodeOfCurrentException();
-        CloseBracketsDownTo(shellDepth, operationDepth);
+        depths.CloseDown();
         return answer;
     }
 }

@@ -37,6 +37,10 @@ constexpr ai::int32 kQxUserSuiteVersion =
     QX_BUILD == QX_BUILD_CS6 ? 10 : QX_BUILD == QX_BUILD_CC17_0 ? 11 : 12;
 constexpr ai::int32 kQxUnicodeStringSuiteVersion = QX_BUILD == QX_BUILD_CS6 ? 7 : 8;
 
+// The plug-in's name: its menu item's title, its notifiers' name, and its
+// panel's id and title.
+constexpr const char* kQxName = "Quiltrix";
+
 extern SPBasicSuite* gsSPBasic;  // the basic suite of the latest message
 extern SPPluginRef gPluginRef;   // the plug-in reference of the latest message
 extern Globals* g;               // the globals block, null before start-up and after shut-down
@@ -67,6 +71,16 @@ ASErr AcquireSuites();
 ASErr ReleaseSuites();
 // Releases the held rows of one table, stopping at the first failure.
 ASErr _ReleaseSuites(const SSuiteInit* table, unsigned int count);
+
+// The depths of the shell's and the operations' suite brackets where the host
+// called in (the entry point, the panel window, a panel command). After an
+// exception, CloseDown closes what code below opened and could not close.
+struct SBracketDepths {
+    ai::uint16 shell;
+    ai::int32 operations;
+    void CloseDown() const;
+};
+SBracketDepths BracketDepthsNow();
 
 // Shows the text in the host's modal alert, acquiring the two suites it needs
 // for the moment when no bracket holds them.

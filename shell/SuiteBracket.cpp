@@ -1,5 +1,6 @@
 // The shell's suite bracket: the nine shell suites and the panel's two,
 // acquired by the outermost opening and released by the outermost closing.
+#include "../mesh/Suites.h"
 #include "../panel/PanelSuites.h"
 #include "Shell.h"
 
@@ -95,4 +96,11 @@ ASErr ReleaseSuites() {
     ASErr panel = _ReleaseSuites(panelTable, panelCount);
     --gAcquireCount;
     return first != kNoErr ? first : panel;
+}
+
+SBracketDepths BracketDepthsNow() { return SBracketDepths{gAcquireCount, qx::s::sAcquireCount}; }
+
+void SBracketDepths::CloseDown() const {
+    while (gAcquireCount > shell) ReleaseSuites();
+    while (qx::s::sAcquireCount > operations) qx::s::ReleaseSuites();
 }

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libbenchmark-dev
           nlohmann-json3-dev libcairo2-dev libcli11-dev fonts-dejavu-core
           g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-          wine wine64 fonts-wine xvfb xauth)
+          wine wine64 fonts-wine xvfb xauth
+          clang libclang-rt-dev llvm libfontconfig-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the six flavours and runs every test of each, then cross compiles the
-# six Windows DLLs, checks them, and runs them under Wine.
+# Builds the six flavours and runs every test of each, runs two of them again
+# under the sanitizers with the fuzz targets, then cross compiles the six
+# Windows DLLs, checks them, and runs them under Wine.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh" || exit 1
@@ -34,6 +35,31 @@ for f in "${flavours[@]}"; do
     continue
   fi
   run_ctest "$root/build/$f" "$f"
+done
+
+# The CC 2015 and the CS6 flavours again with AddressSanitizer,
+# UndefinedBehaviorSanitizer and leak detection, every test and the fuzz
+# targets (docs/sanitizers.md). Reports also go to files, so that one in a
+# program whose failure a test expects (the command line on a bad document)
+# still fails the run: each report counts as a failure.
+for f in CC2015 CS6; do
+  echo "=== $f with the sanitizers"
+  if ! "$root/tools/build.sh" --sanitize "$f"; then
+    echo "build of $f with the sanitizers failed"
+    failed=$((failed + 1))
+    continue
+  fi
+  dir="$root/build/sanitize/$f"
+  reports="$dir/sanitizer-reports"
+  rm -rf "$reports" && mkdir -p "$reports"
+  ASAN_OPTIONS="log_path=$reports/report" UBSAN_OPTIONS="log_path=$reports/report" \
+    run_ctest "$dir" "$f with the sanitizers"
+  for r in "$reports"/report.*; do
+    [ -e "$r" ] || continue
+    echo "sanitizer report $r:"
+    head -n 40 "$r"
+    failed=$((failed + 1))
+  done
 done
 
 echo "=== Windows DLLs"

@@ -6,6 +6,7 @@
 #ifndef _WIN32
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -238,11 +239,28 @@ void useFont(cairo_t* cr, const FontSpec& f) {
     cairo_font_options_destroy(o);
 }
 
-// A context for measuring text without a surface to draw on.
+// A context for measuring text without a surface to draw on, made at the
+// first text and kept for the process. Every text goes through it first, so
+// its end at exit is after the last text: it then also gives back the font
+// caches that cairo and fontconfig filled, which they would otherwise keep
+// until the process is gone (and a leak check at exit would report).
+struct Measurer {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    Measurer() = default;
+    Measurer(const Measurer&) = delete;
+    Measurer& operator=(const Measurer&) = delete;
+    ~Measurer() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
 cairo_t* measurer() {
-    static cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    static cairo_t* cr = cairo_create(s);
-    return cr;
+    static Measurer m;
+    return m.cr;
 }
 
 int advance(cairo_t* cr, const std::u16string& text) {

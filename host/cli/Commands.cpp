@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/HostCore.h"
 #include "host/cli/Probe.h"
 #include "host/shell/Shell.h"
 
@@ -60,6 +61,34 @@ std::string describePanelCommand(const PanelCommand& cmd) {
     return s;
 }
 
+namespace {
+
+// ASErr BtnsRunQxFunc(int funcId, bool alt, bool ctrl, bool useColor, bool useOpacity)
+using RunProc = ASErr (*)(int, bool, bool, bool, bool);
+
+// The command entry of the loaded library, looked up in its file once: reading
+// the whole file again for every command would cost more than most commands.
+// It is kept for the library it was found in and forgotten with each session.
+struct CommandEntry {
+    PluginMainProc main = nullptr;
+    void* base = nullptr;
+    std::string file;
+    RunProc run = nullptr;
+};
+
+CommandEntry& commandEntry() {
+    static CommandEntry entry;
+    static const bool registered = [] {
+        registerModule(
+            "command entry", [] { entry = CommandEntry{}; }, nullptr);
+        return true;
+    }();
+    (void)registered;
+    return entry;
+}
+
+}  // namespace
+
 bool runPanelCommand(const PanelCommand& cmd, ASErr* result, std::string* error) {
     PluginMainProc main = pluginMain();
     if (!main) {
@@ -71,15 +100,18 @@ bool runPanelCommand(const PanelCommand& cmd, ASErr* result, std::string* error)
         *error = "cannot locate the plug-in's file";
         return false;
     }
-    // ASErr BtnsRunQxFunc(int funcId, bool alt, bool ctrl, bool useColor, bool useOpacity)
-    using RunProc = ASErr (*)(int, bool, bool, bool, bool);
-    auto run = reinterpret_cast<RunProc>(
-        findLocalSymbol(info.dli_fname, reinterpret_cast<void*>(main), "_Z13BtnsRunQxFuncibbbb"));
-    if (!run) {
-        *error = std::string("the plug-in's command entry was not found in ") + info.dli_fname;
-        return false;
+    CommandEntry& entry = commandEntry();
+    if (!entry.run || entry.main != main || entry.base != info.dli_fbase || entry.file != info.dli_fname) {
+        entry = CommandEntry{};
+        auto run = reinterpret_cast<RunProc>(
+            findLocalSymbol(info.dli_fname, reinterpret_cast<void*>(main), "_Z13BtnsRunQxFuncibbbb"));
+        if (!run) {
+            *error = std::string("the plug-in's command entry was not found in ") + info.dli_fname;
+            return false;
+        }
+        entry = CommandEntry{main, info.dli_fbase, info.dli_fname, run};
     }
-    *result = run(cmd.funcId, cmd.alt, cmd.ctrl, cmd.useColor, cmd.useOpacity);
+    *result = entry.run(cmd.funcId, cmd.alt, cmd.ctrl, cmd.useColor, cmd.useOpacity);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "host/cli/Commands.h"
+#include "host/cli/Results.h"
 #include "host/io/DocumentIO.h"
 #include "host/HostCore.h"
 #include "host/io/ImageImport.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--brightness", brightness, "interface brightness value (0 is the darkest)");
     app.add_flag("--grid", meshGrid, "draw each mesh's grid, vertices and selected handles over the pictures");
+    std::string callLog;
+    app.add_option("--log", callLog,
+                   "write the host's call log to this file: every suite call, its result and what it was about");
     app.add_option("--out", outDir,
                    "folder for the results: document.json, dump.txt, document.svg, document.png, panel.png "
                    "(when the plug-in made a panel), session.log");
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    qxh::setCallLog(!callLog.empty());
     qxh::startSession(*version);
     if (brightness != INT_MIN) qxh::setBrightness(brightness);
 
@@ -139,14 +144,20 @@ int main(int argc, char** argv) {
             std::cerr << "error: " << error << "\n";
             return 2;
         }
-    if (!outDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(outDir, ec);
-        if (ec) {
-            std::cerr << "error: cannot make folder " << outDir << "\n";
-            return 2;
-        }
+    // Results are made aside and moved into --out only when all are made.
+    qxh::StagedResults results;
+    if (!outDir.empty() && !results.begin(outDir, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 2;
     }
+    // Errors name the files where they are meant to end up.
+    auto inTarget = [&](std::string text) {
+        const std::string staged = results.path("");
+        if (!outDir.empty())
+            for (size_t at; (at = text.find(staged)) != std::string::npos;)
+                text.replace(at, staged.size(), (fs::path(outDir) / "").string());
+        return text;
+    };
     if (!qxh::loadPlugin(pluginPath, &error)) {
         std::cerr << "error: " << error << "\n";
         return 2;
@@ -180,14 +191,12 @@ int main(int argc, char** argv) {
 
     // The panel's picture before the plug-in shuts down and takes its window along.
     const bool panelPicture = qxh::panelWindow() != nullptr;
-    std::vector<std::string> pngs;
-    if (!panelPng.empty()) pngs.push_back(panelPng);
-    if (!outDir.empty() && panelPicture) pngs.push_back((fs::path(outDir) / "panel.png").string());
-    for (const std::string& png : pngs)
-        if (!qxh::writePanelPNG(png, &error)) {
-            std::cerr << "error: " << error << "\n";
-            status = 1;
-        }
+    if (!panelPng.empty() && !qxh::writePanelPNG(panelPng, &error)) {
+        std::cerr << "error: " << error << "\n";
+        status = 1;
+    }
+    std::string resultsError;
+    if (!outDir.empty() && panelPicture) qxh::writePanelPNG(results.path("panel.png"), &resultsError);
 
     code = qxh::stopPlugin();
     log << "shut-down: " << code << "\n";
@@ -200,19 +209,25 @@ int main(int argc, char** argv) {
         log << line;
         status = 1;
     }
+    if (!callLog.empty()) {
+        std::string text;
+        for (const auto& c : qxh::watch().calls)
+            text += c.fn + " " + std::to_string(c.result) + (c.detail.empty() ? "" : " " + c.detail) + "\n";
+        if (!qxh::writeFileAtomically(callLog, text, &error)) {
+            std::cerr << "error: " << error << "\n";
+            status = 1;
+        }
+    }
 
     if (!outDir.empty()) {
-        fs::path dir(outDir);
-        bool ok = qxh::writeDocumentFile((dir / "document.json").string(), &error) &&
-                  qxh::writeFileAtomically((dir / "dump.txt").string(), qxh::dumpDocument(), &error) &&
-                  qxh::renderSVG((dir / "document.svg").string(), &error, meshGrid) &&
-                  qxh::renderPNG((dir / "document.png").string(), &error, 1.0, meshGrid) &&
-                  qxh::writeFileAtomically((dir / "session.log").string(), log.str(), &error);
+        bool ok = resultsError.empty() && qxh::writeDocumentResults(results.path(""), meshGrid, &resultsError) &&
+                  qxh::writeFileAtomically(results.path("session.log"), log.str(), &resultsError) &&
+                  results.commit(&resultsError);
         if (!ok) {
-            std::cerr << "error: " << error << "\n";
+            std::cerr << "error: " << inTarget(resultsError) << "\n";
             return 2;
         }
-        std::cout << "results written to " << dir.string() << "\n";
+        std::cout << "results written to " << outDir << "\n";
     }
     return status;
 }

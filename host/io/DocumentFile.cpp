@@ -10,7 +10,7 @@
 namespace qxh::docfile {
 
 [[noreturn]] void fail(const std::string& at, const std::string& why) {
-    throw Failure(at.empty() ? why : at + ": " + why);
+    throw Failure(at, why);
 }
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }

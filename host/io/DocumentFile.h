@@ -22,7 +22,9 @@ using ojson = nlohmann::ordered_json;
 
 // A refusal of the reader or the writer; the message starts with the place.
 struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    Failure(const std::string& at, const std::string& why)
+        : std::runtime_error(at.empty() ? why : at + ": " + why), at(at), why(why) {}
+    std::string at, why;
 };
 
 [[noreturn]] void fail(const std::string& at, const std::string& why);

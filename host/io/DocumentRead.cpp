@@ -437,17 +437,18 @@ GridDesc readShortGrid(const Obj& o) {
         }
     if (auto nodes = o.get("nodes")) {
         if (!nodes->is_array()) fail(o.at("nodes"), "expected an array of node changes");
-        std::map<std::pair<int, int>, std::string> seen;
+        std::vector<size_t> changedAt(g.nodes.size(), SIZE_MAX);  // node -> its change's index
         for (size_t k = 0; k < nodes->size(); ++k) {
             std::string nat = member(o.at("nodes"), k);
             Obj no((*nodes)[k], nat, {"node", "p", "color", "opacity", "selected"}, "a node change");
             int i, j;
             readNodeIndex(no.need("node"), no.at("node"), g.I, g.J, i, j);
-            auto first = seen.emplace(std::make_pair(i, j), nat);
-            if (!first.second)
+            const size_t node = size_t(j) * size_t(g.I + 1) + size_t(i);
+            if (changedAt[node] != SIZE_MAX)
                 fail(no.at("node"), "node [" + std::to_string(i) + ", " + std::to_string(j) + "] is already changed at " +
-                                        first.first->second);
-            VertexDesc& d = g.nodes[size_t(j) * size_t(g.I + 1) + size_t(i)];
+                                        member(o.at("nodes"), changedAt[node]));
+            changedAt[node] = k;
+            VertexDesc& d = g.nodes[node];
             if (auto c = no.get("p")) d.p = readPoint(*c, no.at("p"));
             if (auto c = no.get("color")) d.color = readColor(*c, no.at("color"));
             if (auto c = no.get("opacity")) {
@@ -464,10 +465,18 @@ GridDesc readShortGrid(const Obj& o) {
         std::vector<std::string> vertexAt;
         std::vector<int> knots;
     };
-    std::map<std::tuple<int, int, int>, ChainChange> changes;  // (axis, line, k)
+    // Chains numbered along I first (line j, chain i), then along J (line i,
+    // chain j); each to the index of its change in the file and in `changes`.
+    const size_t alongICount = size_t(g.J + 1) * size_t(g.I);
+    auto chainNumber = [&](GridAxis along, int line, int k) {
+        return along == kAlongI ? size_t(line) * size_t(g.I) + size_t(k)
+                                : alongICount + size_t(line) * size_t(g.J) + size_t(k);
+    };
+    std::vector<size_t> changeOf(alongICount + size_t(g.I + 1) * size_t(g.J), SIZE_MAX);
+    std::vector<size_t> changeAt;  // index in the file of each change
+    std::vector<ChainChange> changes;
     if (auto chains = o.get("chains")) {
         if (!chains->is_array()) fail(o.at("chains"), "expected an array of chain changes");
-        std::map<std::tuple<int, int, int>, std::string> seen;
         for (size_t n = 0; n < chains->size(); ++n) {
             std::string cat = member(o.at("chains"), n);
             Obj co((*chains)[n], cat, {"from", "to", "vertices", "knots"}, "a chain change");
@@ -483,10 +492,12 @@ GridDesc readShortGrid(const Obj& o) {
                 fail(co.at("to"), "expected the next node along I or J from [" + std::to_string(i0) + ", " +
                                       std::to_string(j0) + "]: [" + std::to_string(i0 + 1) + ", " + std::to_string(j0) +
                                       "] or [" + std::to_string(i0) + ", " + std::to_string(j0 + 1) + "]");
-            auto key = along == kAlongI ? std::make_tuple(int(along), j0, i0) : std::make_tuple(int(along), i0, j0);
-            auto first = seen.emplace(key, cat);
-            if (!first.second) fail(cat, "this chain is already changed at " + first.first->second);
-            ChainChange& ch = changes[key];
+            const size_t number = along == kAlongI ? chainNumber(along, j0, i0) : chainNumber(along, i0, j0);
+            if (changeOf[number] != SIZE_MAX)
+                fail(cat, "this chain is already changed at " + member(o.at("chains"), changeAt[changeOf[number]]));
+            changeOf[number] = changes.size();
+            changeAt.push_back(n);
+            ChainChange& ch = changes.emplace_back();
             if (auto vs = co.get("vertices")) {
                 if (!vs->is_array()) fail(co.at("vertices"), "expected an array of vertices between the nodes");
                 for (size_t q = 0; q < vs->size(); ++q) {
@@ -520,10 +531,11 @@ GridDesc readShortGrid(const Obj& o) {
                 const VertexDesc& na = g.nodes[size_t(ja) * size_t(g.I + 1) + size_t(ia)];
                 const VertexDesc& nb = g.nodes[size_t(jb) * size_t(g.I + 1) + size_t(ib)];
                 ChainDesc c;
-                auto change = changes.find(std::make_tuple(int(along), line, k));
+                const size_t changeIndex = changeOf[chainNumber(along, line, k)];
+                const ChainChange* change = changeIndex != SIZE_MAX ? &changes[changeIndex] : nullptr;
                 std::vector<Pt> stops = {na.p};
-                if (change != changes.end()) {
-                    const ChainChange& ch = change->second;
+                if (change) {
+                    const ChainChange& ch = *change;
                     double last = pos[size_t(k)];
                     for (size_t q = 0; q < ch.at.size(); ++q) {
                         const double s = ch.at[q];
@@ -555,7 +567,7 @@ GridDesc readShortGrid(const Obj& o) {
                 // Each segment straight: its knots evenly spaced, every piece
                 // with handles at its thirds.
                 for (size_t s = 0; s + 1 < stops.size(); ++s) {
-                    const int knots = change != changes.end() ? change->second.knots[s] : 0;
+                    const int knots = change ? change->knots[s] : 0;
                     const Pt a = stops[s], b = stops[s + 1];
                     std::vector<Pt> anchors = {a};
                     for (int q = 1; q <= knots; ++q) {
@@ -763,79 +775,135 @@ private:
     }
 };
 
-// Parses text, refusing members given twice in one object (the parser would
-// silently keep the last one).
-class DuplicateWatch {
+// Builds the JSON tree from the parser's events in one pass, refusing members
+// given twice in one object (the library would silently keep the last one).
+// The check looks up the key in the object being built, so reading stays
+// linear in the text; the place is worked out only for the refusal.
+class TreeBuilder {
 public:
-    std::string found;  // "<pointer>: ..." for the first duplicate
+    explicit TreeBuilder(json& root) : root_(root) {}
 
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start: frames_.push_back(Frame{true, {}, "", 0}); break;
-        case json::parse_event_t::array_start: frames_.push_back(Frame{false, {}, "", 0}); break;
-        case json::parse_event_t::key: {
-            Frame& f = frames_.back();
-            f.key = parsed.get<std::string>();
-            if (!f.keys.insert(f.key).second && found.empty())
-                found = member(place(frames_.size() - 1), f.key) + ": member " + inQuotes(f.key) + " is given twice";
-            break;
+    std::string duplicate;  // "<pointer>: ..." for the first member given twice
+    // The parser's refusal: its message, and for malformed text the byte.
+    std::string error;
+    bool syntax = false;
+    size_t byte = 0;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(json::number_integer_t v) { return put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return put(v); }
+    bool string(std::string& v) { return put(std::move(v)); }
+    bool binary(json::binary_t& v) { return put(std::move(v)); }
+
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& k) {
+        Frame& f = frames_.back();
+        json::object_t& object = *f.value->get_ptr<json::object_t*>();
+        auto found = object.find(k);
+        if (found != object.end()) {
+            if (duplicate.empty())
+                duplicate = member(pointerTo(frames_.size() - 1), k) + ": member " + inQuotes(k) + " is given twice";
+            found->second = json();  // the library keeps the last one given
+        } else {
+            found = object.emplace(std::move(k), json()).first;
         }
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            frames_.pop_back();
-            valueDone();
-            break;
-        case json::parse_event_t::value: valueDone(); break;
-        }
+        f.member = &found->second;
+        f.key = &found->first;
         return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        error = e.what();
+        if (auto* p = dynamic_cast<const json::parse_error*>(&e)) {
+            syntax = true;
+            byte = p->byte;
+        }
+        return false;
     }
 
 private:
     struct Frame {
-        bool object;
-        std::set<std::string> keys;
-        std::string key;  // objects: the member being read
-        size_t index;     // arrays: the element being read
+        json* value;
+        json* member = nullptr;             // objects: the member being read
+        const std::string* key = nullptr;   // and its name
     };
+    json& root_;
     std::vector<Frame> frames_;
 
-    void valueDone() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    // Where the next value goes: the root, the end of an array, or the member
+    // whose key came last.
+    template <class V>
+    json* slot(V&& v) {
+        if (frames_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
+        }
+        Frame& f = frames_.back();
+        if (f.value->is_array()) {
+            json::array_t& array = *f.value->get_ptr<json::array_t*>();
+            array.emplace_back(std::forward<V>(v));
+            return &array.back();
+        }
+        *f.member = json(std::forward<V>(v));
+        return f.member;
     }
-    // Pointer of the container at depth `depth` (its frames above it name the way).
-    std::string place(size_t depth) const {
+    template <class V>
+    bool put(V&& v) {
+        slot(std::forward<V>(v));
+        return true;
+    }
+    bool open(json::value_t type) {
+        json* value = slot(type);
+        frames_.push_back(Frame{value});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+    // Pointer of the container at depth `depth`: the frames above it name the way.
+    std::string pointerTo(size_t depth) const {
         std::string at;
-        for (size_t k = 0; k < depth; ++k)
-            at = frames_[k].object ? member(at, frames_[k].key) : member(at, frames_[k].index);
+        for (size_t k = 0; k < depth; ++k) {
+            const Frame& f = frames_[k];
+            at = f.value->is_object() ? member(at, *f.key) : member(at, f.value->size() - 1);
+        }
         return at;
     }
 };
 
 std::optional<std::string> parseText(const std::string& text, json& out) {
-    DuplicateWatch watch;
-    try {
-        out = json::parse(text, std::ref(watch));
-    } catch (const json::parse_error& e) {
-        // Line and column of the offending byte (1-based).
-        size_t line = 1, column = 1, end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        for (size_t k = 0; k < end; ++k) {
-            if (text[k] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
+    TreeBuilder builder(out);
+    if (!json::sax_parse(text, &builder)) {
+        if (builder.syntax) {
+            // Line and column of the offending byte (1-based).
+            size_t line = 1, column = 1,
+                   end = std::min<size_t>(builder.byte == 0 ? 0 : builder.byte - 1, text.size());
+            for (size_t k = 0; k < end; ++k) {
+                if (text[k] == '\n') {
+                    ++line;
+                    column = 1;
+                } else {
+                    ++column;
+                }
             }
+            std::string what = builder.error;
+            size_t cut = what.find(": ", what.find("parse error"));
+            if (cut != std::string::npos) what = what.substr(cut + 2);
+            return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                   what;
         }
-        std::string what = e.what();
-        size_t cut = what.find(": ", what.find("parse error"));
-        if (cut != std::string::npos) what = what.substr(cut + 2);
-        return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
-    } catch (const json::exception& e) {
-        std::string what = e.what();
+        std::string what = builder.error;
         size_t cut = what.find("] ");
         return "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
     }
-    if (!watch.found.empty()) return watch.found;
+    if (!builder.duplicate.empty()) return builder.duplicate;
     return std::nullopt;
 }
 

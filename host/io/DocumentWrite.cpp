@@ -28,40 +28,294 @@ using namespace docfile;
 
 namespace {
 
-// ---- writing -------------------------------------------------------------------
-template <class J>
-class Writer {
+// ---- places -------------------------------------------------------------------
+// A place in the document being written, chained on the stack through its
+// parents and spelled out as a JSON pointer only for a refusal, so that
+// writing builds no string per number.
+struct Place {
+    const Place* up;
+    const char* key;  // a member, or null for
+    size_t index;     // an element
+    Place() : up(nullptr), key(nullptr), index(0) {}
+    Place(const Place& parent, const char* name) : up(&parent), key(name), index(0) {}
+    Place(const Place& parent, size_t k) : up(&parent), key(nullptr), index(k) {}
+
+    std::string str() const {
+        std::vector<const Place*> way;
+        for (const Place* p = this; p->up; p = p->up) way.push_back(p);
+        std::string at;
+        for (auto it = way.rbegin(); it != way.rend(); ++it)
+            at = (*it)->key ? member(at, (*it)->key) : member(at, (*it)->index);
+        return at;
+    }
+};
+
+[[noreturn]] void fail(const Place& at, const std::string& why) { docfile::fail(at.str(), why); }
+
+// Runs a check shared with the reader, which names places below its own
+// root; a refusal is moved to where the value stands in the document.
+template <class Check>
+void within(const Place& at, Check check) {
+    try {
+        check();
+    } catch (const Failure& f) {
+        throw Failure(at.str() + f.at, f.why);
+    }
+}
+
+// ---- the file's text ----------------------------------------------------------
+// The writer emits the document once, value by value; the text is laid out as
+// it comes. A value goes on one line when its one-line text fits in 100
+// columns from where it starts, else (objects and arrays) one member per
+// line. Only the outermost object or array not yet known to be too long is
+// held back, as one-line text with where each of its values starts and ends:
+// as soon as it grows past its line, it is opened up, its finished members
+// are laid out from that record, and its open member is held back in turn.
+// So the text is made in one pass, and what is held back stays about a line
+// long, however large the document.
+class JsonText {
 public:
-    J document() {
-        Document& doc = qxh::document();
-        collectIds(doc);
-        J root = J::object();
-        root["version"] = 1;
-        if (!doc.styles.empty()) {
-            J styles = J::array();
-            for (size_t i = 0; i < doc.styles.size(); ++i) {
-                const GraphicStyle& gs = *doc.styles[i];
-                std::string at = member(member("", "styles"), i);
-                if (gs.name.empty()) fail(member(at, "name"), "a graphic style needs a name");
-                if (!styleNames_.insert(gs.name).second)
-                    fail(member(at, "name"), "graphic style " + inQuotes(gs.name) + " is defined twice");
-                J s = J::object();
-                s["name"] = text(gs.name, member(at, "name"));
-                J style = styleJson(gs.style, PathStyle{}, member(at, "style"));
-                if (!style.empty()) s["style"] = style;
-                styles.push_back(s);
-            }
-            root["styles"] = styles;
+    JsonText() : scalars_(nlohmann::detail::output_adapter<char, std::string>(held_), ' ') {}
+
+    void beginObject() { open(kObject); }
+    void beginArray() { open(kArray); }
+    void end() {
+        const Open o = open_.back();
+        if (o.opened) {
+            out_ += '\n';
+            out_.append(o.indent, ' ');
+            out_ += o.kind == kObject ? '}' : ']';
+            open_.pop_back();
+            return;
         }
-        if (doc.keyArt && ids_.count(doc.keyArt)) root["key"] = ids_[doc.keyArt];
-        J layers = J::array();
-        for (size_t i = 0; i < doc.layers.size(); ++i)
-            layers.push_back(art(*doc.layers[i], member(member("", "layers"), i), true));
-        root["layers"] = layers;
-        return root;
+        Value& v = values_[o.value];
+        held_ += v.kind == kObject ? '}' : ']';
+        v.length = held_.size() - v.start;
+        v.count = values_.size() - o.value;
+        const bool front = open_.size() - 1 == front_;
+        open_.pop_back();
+        if (front) {
+            // The held-back value is whole: lay it out from its record.
+            layOut(0, o.indent, o.lead, out_);
+            held_.clear();
+            values_.clear();
+            front_ = kNone;
+        } else {
+            openUpWhileTooLong();
+        }
+    }
+    // The next value is the member `name` of the open object.
+    JsonText& key(const char* name) {
+        key_ = name;  // member names are plain words
+        return *this;
+    }
+    void value(double x) { scalar(json(x)); }
+    void value(std::int64_t x) { scalar(json(x)); }
+    void value(int x) { scalar(json(x)); }
+    void value(bool x) { scalar(json(x)); }
+    void value(const std::string& s) { scalar(json(s)); }
+    void point(double h, double v) {
+        beginArray();
+        value(h);
+        value(v);
+        end();
+    }
+
+    // The indented text, ending in a newline.
+    std::string text() {
+        out_ += '\n';
+        return std::move(out_);
     }
 
 private:
+    enum Kind : std::uint8_t { kScalar, kObject, kArray };
+    static constexpr size_t kNone = SIZE_MAX;
+    static constexpr size_t kWidth = 100;
+
+    // A value in held_: its one-line text and, before it, its "name": .
+    struct Value {
+        size_t start, length;
+        size_t count;      // values in its subtree, itself included
+        size_t keyLength;  // 0 for an element of an array
+        Kind kind;
+    };
+    // An object or array not yet ended: opened up (one member per line, in
+    // out_) or held back (its record in values_).
+    struct Open {
+        Kind kind;
+        bool opened;
+        size_t indent, lead;  // where its first line starts, and what stands before it there
+        size_t value;         // held back: its record
+        size_t members;       // opened up: members so far
+    };
+
+    std::string out_, held_;
+    std::vector<Value> values_;
+    std::vector<Open> open_;
+    size_t front_ = kNone;        // open_ index of the outermost held-back value
+    const char* key_ = nullptr;  // the member name given for the next value
+    nlohmann::detail::serializer<json> scalars_;  // writes into held_ as dump() would
+
+    // Starts a value: in held_ when its parent is held back, else on a new
+    // line of its opened-up parent (or as the document itself).
+    size_t begin(Kind kind, size_t* indent, size_t* lead) {
+        const char* name = key_;
+        key_ = nullptr;
+        if (front_ == kNone) {
+            *indent = 0;
+            *lead = 0;
+            if (!open_.empty()) {
+                Open& parent = open_.back();
+                if (parent.members++ > 0) out_ += ",\n";
+                *indent = parent.indent + 2;
+                out_.append(*indent, ' ');
+                if (name) {
+                    const size_t from = out_.size();
+                    out_ += '"';
+                    out_ += name;
+                    out_ += "\": ";
+                    *lead = out_.size() - from;
+                }
+            }
+            held_.clear();
+            values_.clear();
+        } else if (values_.size() > open_.back().value + 1) {
+            held_ += ", ";
+        }
+        size_t keyLength = 0;
+        if (name && front_ != kNone) {
+            const size_t from = held_.size();
+            held_ += '"';
+            held_ += name;
+            held_ += "\": ";
+            keyLength = held_.size() - from;
+        }
+        values_.push_back(Value{held_.size(), 0, 1, keyLength, kind});
+        return values_.size() - 1;
+    }
+
+    void open(Kind kind) {
+        size_t indent = 0, lead = 0;
+        const bool front = front_ == kNone;
+        const size_t k = begin(kind, &indent, &lead);
+        held_ += kind == kObject ? '{' : '[';
+        open_.push_back(Open{kind, false, indent, lead, k, 0});
+        if (front) front_ = open_.size() - 1;
+        openUpWhileTooLong();
+    }
+
+    void scalar(const json& j) {
+        size_t indent = 0, lead = 0;
+        const bool front = front_ == kNone;
+        const size_t k = begin(kScalar, &indent, &lead);
+        scalars_.dump(j, false, false, 0);
+        values_[k].length = held_.size() - values_[k].start;
+        if (front) {
+            out_ += held_;  // a member of an opened-up object or array
+            held_.clear();
+            values_.clear();
+        } else {
+            openUpWhileTooLong();
+        }
+    }
+
+    // Opens up the held-back value while it is too long for its line and has
+    // a member: its finished members are laid out, and its open member, if
+    // any, is held back in its place.
+    void openUpWhileTooLong() {
+        while (front_ != kNone) {
+            Open& o = open_[front_];
+            const Value& v = values_[o.value];
+            const size_t length = held_.size() - v.start;
+            if (values_.size() == o.value + 1 || o.indent + o.lead + length <= kWidth) return;
+            out_ += o.kind == kObject ? "{\n" : "[\n";
+            const size_t openMember = front_ + 1 < open_.size() ? open_[front_ + 1].value : kNone;
+            size_t c = o.value + 1;
+            for (; c < values_.size() && c != openMember; c += values_[c].count) {
+                if (o.members++ > 0) out_ += ",\n";
+                out_.append(o.indent + 2, ' ');
+                out_.append(held_, values_[c].start - values_[c].keyLength, values_[c].keyLength);
+                layOut(c, o.indent + 2, values_[c].keyLength, out_);
+            }
+            o.opened = true;
+            if (openMember == kNone) {
+                front_ = kNone;
+                held_.clear();
+                values_.clear();
+                return;
+            }
+            // The open member is held back on its own line.
+            if (o.members++ > 0) out_ += ",\n";
+            out_.append(o.indent + 2, ' ');
+            const size_t cut = values_[openMember].start, keyLength = values_[openMember].keyLength;
+            out_.append(held_, cut - keyLength, keyLength);
+            held_.erase(0, cut);
+            values_.erase(values_.begin(), values_.begin() + std::ptrdiff_t(openMember));
+            for (Value& x : values_) x.start -= cut;
+            values_[0].keyLength = 0;
+            ++front_;
+            for (size_t s = front_; s < open_.size(); ++s) open_[s].value -= openMember;
+            open_[front_].indent = o.indent + 2;
+            open_[front_].lead = keyLength;
+        }
+    }
+
+    void layOut(size_t k, size_t indent, size_t lead, std::string& out) const {
+        const Value& v = values_[k];
+        if (v.kind == kScalar || v.count == 1 || indent + lead + v.length <= kWidth) {
+            out.append(held_, v.start, v.length);
+            return;
+        }
+        const bool object = v.kind == kObject;
+        out += object ? "{\n" : "[\n";
+        for (size_t c = k + 1; c < k + v.count; c += values_[c].count) {
+            const Value& child = values_[c];
+            out.append(indent + 2, ' ');
+            out.append(held_, child.start - child.keyLength, child.keyLength);
+            layOut(c, indent + 2, child.keyLength, out);
+            out += c + child.count < k + v.count ? ",\n" : "\n";
+        }
+        out.append(indent, ' ');
+        out += object ? '}' : ']';
+    }
+};
+
+// ---- writing -------------------------------------------------------------------
+class Writer {
+public:
+    std::string document() {
+        Document& doc = qxh::document();
+        collectIds(doc);
+        const Place root;
+        out_.beginObject();
+        out_.key("version").value(1);
+        if (!doc.styles.empty()) {
+            const Place stylesAt(root, "styles");
+            out_.key("styles").beginArray();
+            for (size_t i = 0; i < doc.styles.size(); ++i) {
+                const GraphicStyle& gs = *doc.styles[i];
+                const Place at(stylesAt, i), nameAt(at, "name");
+                if (gs.name.empty()) fail(nameAt, "a graphic style needs a name");
+                if (!styleNames_.insert(gs.name).second)
+                    fail(nameAt, "graphic style " + inQuotes(gs.name) + " is defined twice");
+                out_.beginObject();
+                out_.key("name").value(text(gs.name, nameAt));
+                style("style", gs.style, PathStyle{}, Place(at, "style"));
+                out_.end();
+            }
+            out_.end();
+        }
+        if (doc.keyArt && ids_.count(doc.keyArt)) out_.key("key").value(ids_[doc.keyArt]);
+        const Place layersAt(root, "layers");
+        out_.key("layers").beginArray();
+        for (size_t i = 0; i < doc.layers.size(); ++i) art(*doc.layers[i], Place(layersAt, i), true);
+        out_.end();
+        out_.end();
+        return out_.text();
+    }
+
+private:
+    JsonText out_;
     std::map<const ArtObject*, std::string> ids_;
     std::set<std::string> styleNames_;
 
@@ -93,231 +347,211 @@ private:
         }
     }
 
-    static double real(double x, const std::string& at) {
-        checkFinite(x, at);
+    static double real(double x, const Place& at) {
+        if (!std::isfinite(x)) within(at, [&] { checkFinite(x, ""); });
         return x;
     }
 
-    static std::string text(const std::string& s, const std::string& at) {
+    static const std::string& text(const std::string& s, const Place& at) {
         if (!validUtf8(s)) fail(at, "not valid UTF-8 text");
         return s;
     }
 
-    static J point(const Pt& p, const std::string& at) { return J::array({real(p.h, at), real(p.v, at)}); }
+    void point(const char* name, const Pt& p, const Place& at) {
+        out_.key(name);
+        point(p, at);
+    }
+    void point(const Pt& p, const Place& at) { out_.point(real(p.h, at), real(p.v, at)); }
 
-    static J color(const Color& c, const std::string& at) {
-        checkColor(c, at);
+    void color(const char* name, const Color& c, const Place& at) {
+        within(at, [&] { checkColor(c, ""); });
         int n = colorComponents(c.kind);
         for (int k = n; k < 4; ++k)
             if (!same(c.c[k], 0.0)) n = 4;  // keep what sits in the unused places too
-        J values = J::array();
-        for (int k = 0; k < n; ++k) values.push_back(c.c[k]);
-        J j = J::object();
+        out_.key(name).beginObject();
         for (const auto& k : kColorKinds)
-            if (k.kind == c.kind) j["kind"] = k.name;
-        j["values"] = values;
-        return j;
+            if (k.kind == c.kind) out_.key("kind").value(std::string(k.name));
+        out_.key("values").beginArray();
+        for (int k = 0; k < n; ++k) out_.value(c.c[k]);
+        out_.end();
+        out_.end();
     }
 
-    static J styleJson(const PathStyle& s, const PathStyle& base, const std::string& at) {
-        checkStyle(s, at);
-        J j = J::object();
-        if (s.fill != base.fill) j["fill"] = s.fill;
-        if (!same(s.fillColor, base.fillColor)) j["fillColor"] = color(s.fillColor, member(at, "fillColor"));
-        if (s.stroke != base.stroke) j["stroke"] = s.stroke;
-        if (!same(s.strokeColor, base.strokeColor)) j["strokeColor"] = color(s.strokeColor, member(at, "strokeColor"));
-        if (!same(s.strokeWidth, base.strokeWidth)) j["width"] = s.strokeWidth;
-        if (s.lineCap != base.lineCap) j["cap"] = s.lineCap;
-        return j;
+    // The members of `s` that differ from `base`; none at all when none do.
+    void style(const char* name, const PathStyle& s, const PathStyle& base, const Place& at) {
+        within(at, [&] { checkStyle(s, ""); });
+        const bool fill = s.fill != base.fill, fillColor = !same(s.fillColor, base.fillColor),
+                   stroke = s.stroke != base.stroke, strokeColor = !same(s.strokeColor, base.strokeColor),
+                   width = !same(s.strokeWidth, base.strokeWidth), cap = s.lineCap != base.lineCap;
+        if (!(fill || fillColor || stroke || strokeColor || width || cap)) return;
+        out_.key(name).beginObject();
+        if (fill) out_.key("fill").value(s.fill);
+        if (fillColor) color("fillColor", s.fillColor, Place(at, "fillColor"));
+        if (stroke) out_.key("stroke").value(s.stroke);
+        if (strokeColor) color("strokeColor", s.strokeColor, Place(at, "strokeColor"));
+        if (width) out_.key("width").value(s.strokeWidth);
+        if (cap) out_.key("cap").value(int(s.lineCap));
+        out_.end();
     }
 
-    static J image(const Image& img, const std::string& at) {
-        checkImage(img, at);
-        J j = J::object();
-        j["width"] = img.width;
-        j["height"] = img.height;
-        j["colorSpace"] = img.colorSpace;
-        j["pixels"] = toHex(img.pixels);
+    void image(const Image& img, const Place& at) {
+        within(at, [&] { checkImage(img, ""); });
+        out_.key("image").beginObject();
+        out_.key("width").value(std::int64_t(img.width));
+        out_.key("height").value(std::int64_t(img.height));
+        out_.key("colorSpace").value(std::int64_t(img.colorSpace));
+        out_.key("pixels").value(toHex(img.pixels));
         if (!same(img.matrix, Matrix{})) {
             const Matrix& m = img.matrix;
-            j["matrix"] = J::array({m.a, m.b, m.c, m.d, m.tx, m.ty});
+            out_.key("matrix").beginArray();
+            for (double x : {m.a, m.b, m.c, m.d, m.tx, m.ty}) out_.value(x);
+            out_.end();
         }
-        return j;
+        out_.end();
     }
 
     // A vertex as the full form holds it; a node's (u, v) is its lines'.
-    static J vertex(const MeshVertex& x, const std::string& at) {
-        J j = J::object();
-        j["p"] = point(x.p, member(at, "p"));
-        if (!x.node) j["uv"] = point(Pt{x.u, x.v}, member(at, "uv"));
-        if (!same(x.color, Color{})) j["color"] = color(x.color, member(at, "color"));
-        checkUnit(x.opacity, member(at, "opacity"));
-        if (!same(x.opacity, 1.0)) j["opacity"] = x.opacity;
-        if (x.selected) j["selected"] = true;
-        if (!x.node && x.walkGroup == kWalkNodes) j["formerNode"] = true;
-        return j;
+    void vertex(const MeshVertex& x, const Place& at) {
+        out_.beginObject();
+        point("p", x.p, Place(at, "p"));
+        if (!x.node) point("uv", Pt{x.u, x.v}, Place(at, "uv"));
+        if (!same(x.color, Color{})) color("color", x.color, Place(at, "color"));
+        if (!(x.opacity >= 0 && x.opacity <= 1)) within(Place(at, "opacity"), [&] { checkUnit(x.opacity, ""); });
+        if (!same(x.opacity, 1.0)) out_.key("opacity").value(x.opacity);
+        if (x.selected) out_.key("selected").value(true);
+        if (!x.node && x.walkGroup == kWalkNodes) out_.key("formerNode").value(true);
+        out_.end();
     }
 
     // The full form, always: every node, and every chain with its segments'
     // points and the vertices between them.
-    static J grid(const Mesh& m, const std::string& at) {
+    void grid(const Mesh& m, const Place& at) {
         std::string why;
         if (!checkMeshInvariants(m, &why)) fail(at, "not a grid the host can hold: " + why);
-        J g = J::object();
-        g["I"] = m.I;
-        g["J"] = m.J;
+        out_.key("grid").beginObject();
+        out_.key("I").value(m.I);
+        out_.key("J").value(m.J);
         for (const char* name : {"u", "v"}) {
             const std::vector<double>& pos = name[0] == 'u' ? m.u : m.v;
             const std::vector<double> even = evenPositions(name[0] == 'u' ? m.I : m.J);
             bool differs = false;
             for (size_t k = 0; k < pos.size(); ++k) differs = differs || !same(pos[k], even[k]);
             if (!differs) continue;
-            J list = J::array();
-            for (size_t k = 0; k < pos.size(); ++k) list.push_back(real(pos[k], member(member(at, name), k)));
-            g[name] = list;
+            const Place listAt(at, name);
+            out_.key(name).beginArray();
+            for (size_t k = 0; k < pos.size(); ++k) out_.value(real(pos[k], Place(listAt, k)));
+            out_.end();
         }
-        J nodes = J::array();
-        for (size_t k = 0; k < m.nodes.size(); ++k)
-            nodes.push_back(vertex(m.verts[size_t(m.nodes[k])], member(member(at, "nodes"), k)));
-        g["nodes"] = nodes;
+        const Place nodesAt(at, "nodes");
+        out_.key("nodes").beginArray();
+        for (size_t k = 0; k < m.nodes.size(); ++k) vertex(m.verts[size_t(m.nodes[k])], Place(nodesAt, k));
+        out_.end();
         std::vector<SegmentId> segs;
         for (GridAxis along : {kAlongI, kAlongJ}) {
             const char* name = along == kAlongI ? "jLines" : "iLines";
             const int lines = along == kAlongI ? m.J + 1 : m.I + 1, chains = along == kAlongI ? m.I : m.J;
             const Dir up = dirOf(along, true), down = dirOf(along, false);
-            J lineList = J::array();
+            const Place linesAt(at, name);
+            out_.key(name).beginArray();
             for (int line = 0; line < lines; ++line) {
-                J chainList = J::array();
+                const Place lineAt(linesAt, size_t(line));
+                out_.beginArray();
                 for (int k = 0; k < chains; ++k) {
-                    std::string cat = member(member(member(at, name), size_t(line)), size_t(k));
+                    const Place chainAt(lineAt, size_t(k)), segsAt(chainAt, "segments"),
+                        vertsAt(chainAt, "vertices");
                     chainSegments(m, along, line, k, segs);
-                    J segList = J::array(), vertList = J::array();
+                    out_.beginObject();
+                    out_.key("segments").beginArray();
                     for (size_t q = 0; q < segs.size(); ++q) {
                         const MeshSegment& seg = m.segs[size_t(segs[q])];
-                        std::string sat = member(member(cat, "segments"), q);
-                        J pts = J::array();
-                        for (size_t n = 1; n + 1 < seg.pts.size(); ++n)
-                            pts.push_back(point(seg.pts[n], member(member(sat, "points"), n - 1)));
-                        J sj = J::object();
-                        sj["points"] = pts;
+                        const Place segAt(segsAt, q), pointsAt(segAt, "points");
+                        out_.beginObject();
+                        out_.key("points").beginArray();
+                        for (size_t n = 1; n + 1 < seg.pts.size(); ++n) point(seg.pts[n], Place(pointsAt, n - 1));
+                        out_.end();
                         const bool sa = m.verts[size_t(seg.a)].smooth[size_t(up)];
                         const bool sb = m.verts[size_t(seg.b)].smooth[size_t(down)];
-                        if (sa || sb) sj["smooth"] = J::array({sa, sb});
-                        segList.push_back(sj);
-                        if (q + 1 < segs.size())
-                            vertList.push_back(vertex(m.verts[size_t(seg.b)], member(member(cat, "vertices"), q)));
+                        if (sa || sb) {
+                            out_.key("smooth").beginArray();
+                            out_.value(sa);
+                            out_.value(sb);
+                            out_.end();
+                        }
+                        out_.end();
                     }
-                    J c = J::object();
-                    c["segments"] = segList;
-                    if (!vertList.empty()) c["vertices"] = vertList;
-                    chainList.push_back(c);
+                    out_.end();
+                    if (segs.size() > 1) {
+                        out_.key("vertices").beginArray();
+                        for (size_t q = 0; q + 1 < segs.size(); ++q)
+                            vertex(m.verts[size_t(m.segs[size_t(segs[q])].b)], Place(vertsAt, q));
+                        out_.end();
+                    }
+                    out_.end();
                 }
-                lineList.push_back(chainList);
+                out_.end();
             }
-            g[name] = lineList;
+            out_.end();
         }
-        return g;
+        out_.end();
     }
 
-    J art(const ArtObject& a, const std::string& at, bool layer) {
+    void art(const ArtObject& a, const Place& at, bool layer) {
         const char* type = typeName(a.type);
         if (!type) fail(at, "unknown art type " + std::to_string(a.type));
-        checkCommon(a, at, styleNames_);
-        J j = J::object();
-        if (!layer) j["type"] = type;
+        within(at, [&] { checkCommon(a, "", styleNames_); });
+        out_.beginObject();
+        if (!layer) out_.key("type").value(std::string(type));
         auto id = ids_.find(&a);
-        if (id != ids_.end()) j["id"] = id->second;
-        if (!a.name.empty()) j["name"] = text(a.name, member(at, "name"));
-        if (a.selected) j["selected"] = true;
-        if (a.hidden) j["hidden"] = true;
-        if (!a.pixelPerfect) j["pixelPerfect"] = false;
-        if (!same(a.opacity, 1.0)) j["opacity"] = a.opacity;
-        if (a.blendMode != 0) j["blendMode"] = a.blendMode;
-        if (!a.graphicStyle.empty()) j["graphicStyle"] = text(a.graphicStyle, member(at, "graphicStyle"));
-        J style = styleJson(a.style, defaultStyle(a.type), member(at, "style"));
-        if (!style.empty()) j["style"] = style;
+        if (id != ids_.end()) out_.key("id").value(id->second);
+        if (!a.name.empty()) out_.key("name").value(text(a.name, Place(at, "name")));
+        if (a.selected) out_.key("selected").value(true);
+        if (a.hidden) out_.key("hidden").value(true);
+        if (!a.pixelPerfect) out_.key("pixelPerfect").value(false);
+        if (!same(a.opacity, 1.0)) out_.key("opacity").value(a.opacity);
+        if (a.blendMode != 0) out_.key("blendMode").value(std::int64_t(a.blendMode));
+        if (!a.graphicStyle.empty()) out_.key("graphicStyle").value(text(a.graphicStyle, Place(at, "graphicStyle")));
+        style("style", a.style, defaultStyle(a.type), Place(at, "style"));
 
         switch (a.type) {
         case kPathArt: {
-            if (a.closed) j["closed"] = true;
+            if (a.closed) out_.key("closed").value(true);
             if (a.segments.empty()) break;
-            J segs = J::array();
+            const Place segsAt(at, "segments");
+            out_.key("segments").beginArray();
             for (size_t i = 0; i < a.segments.size(); ++i) {
                 const PathSegment& s = a.segments[i];
-                std::string sat = member(member(at, "segments"), i);
-                J sj = J::object();
-                sj["p"] = point(s.p, member(sat, "p"));
-                if (!same(s.in, s.p)) sj["in"] = point(s.in, member(sat, "in"));
-                if (!same(s.out, s.p)) sj["out"] = point(s.out, member(sat, "out"));
-                if (s.corner) sj["corner"] = true;
-                if (s.selected) sj["selected"] = true;
-                segs.push_back(sj);
+                const Place sat(segsAt, i);
+                out_.beginObject();
+                point("p", s.p, Place(sat, "p"));
+                if (!same(s.in, s.p)) point("in", s.in, Place(sat, "in"));
+                if (!same(s.out, s.p)) point("out", s.out, Place(sat, "out"));
+                if (s.corner) out_.key("corner").value(true);
+                if (s.selected) out_.key("selected").value(true);
+                out_.end();
             }
-            j["segments"] = segs;
+            out_.end();
             break;
         }
         case kPlacedArt:
-            if (a.placedKind != kPlacedImage) j["kind"] = a.placedKind;
+            if (a.placedKind != kPlacedImage) out_.key("kind").value(std::int64_t(a.placedKind));
             [[fallthrough]];
         case kRasterArt:
-            if (!emptyImage(a.image)) j["image"] = image(a.image, member(at, "image"));
+            if (!emptyImage(a.image)) image(a.image, Place(at, "image"));
             break;
         case kMeshArt:
-            if (a.mesh && hasGrid(*a.mesh)) j["grid"] = grid(*a.mesh, member(at, "grid"));
+            if (a.mesh && hasGrid(*a.mesh)) grid(*a.mesh, Place(at, "grid"));
             break;
         default: break;
         }
         if (!a.children.empty()) {
-            J children = J::array();
-            for (size_t i = 0; i < a.children.size(); ++i)
-                children.push_back(art(*a.children[i], member(member(at, "children"), i), false));
-            j["children"] = children;
+            const Place childrenAt(at, "children");
+            out_.key("children").beginArray();
+            for (size_t i = 0; i < a.children.size(); ++i) art(*a.children[i], Place(childrenAt, i), false);
+            out_.end();
         }
-        return j;
+        out_.end();
     }
 };
-
-// ---- file text -----------------------------------------------------------------
-std::string compact(const ojson& v) {
-    if (v.is_object()) {
-        std::string s = "{";
-        for (auto it = v.begin(); it != v.end(); ++it)
-            s += (it == v.begin() ? "" : ", ") + ojson(it.key()).dump() + ": " + compact(it.value());
-        return s + "}";
-    }
-    if (v.is_array()) {
-        std::string s = "[";
-        for (size_t k = 0; k < v.size(); ++k) s += (k ? ", " : "") + compact(v[k]);
-        return s + "]";
-    }
-    return v.dump();
-}
-
-// Objects and arrays on one line while they fit in 100 columns, else one
-// member per line.
-void pretty(const ojson& v, size_t indent, size_t lead, std::string& out) {
-    std::string flat = compact(v);
-    if (!v.is_structured() || v.empty() || indent + lead + flat.size() <= 100) {
-        out += flat;
-        return;
-    }
-    std::string pad(indent + 2, ' ');
-    bool object = v.is_object();
-    out += object ? "{\n" : "[\n";
-    size_t k = 0;
-    for (auto it = v.begin(); it != v.end(); ++it, ++k) {
-        out += pad;
-        size_t keyLead = 0;
-        if (object) {
-            std::string key = ojson(it.key()).dump() + ": ";
-            out += key;
-            keyLead = key.size();
-        }
-        pretty(it.value(), indent + 2, keyLead, out);
-        out += k + 1 < v.size() ? ",\n" : "\n";
-    }
-    out += std::string(indent, ' ') + (object ? "}" : "]");
-}
 
 }  // namespace
 
@@ -361,25 +595,17 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     return ok;
 }
 
-nlohmann::json saveDocument() {
+std::string saveDocumentText() {
     try {
-        return Writer<json>().document();
+        return Writer().document();
     } catch (const Failure& f) {
         throw std::runtime_error(f.what());
     }
 }
 
-std::string saveDocumentText() {
-    ojson j;
-    try {
-        j = Writer<ojson>().document();
-    } catch (const Failure& f) {
-        throw std::runtime_error(f.what());
-    }
-    std::string out;
-    pretty(j, 0, 0, out);
-    return out + "\n";
-}
+// The written text read back: the same values, with no second writer to keep
+// in step with the first.
+nlohmann::json saveDocument() { return json::parse(saveDocumentText()); }
 
 bool writeDocumentFile(const std::string& path, std::string* error) {
     std::string text;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -16,8 +17,33 @@ namespace {
 
 // Larger pictures are refused rather than half-made.
 const int kMaxPixels = 16384;
-// Pixels per device unit of a mesh's shading on vector surfaces (SVG).
+// A PNG is drawn smaller when its pixels, times the layers drawn aside at
+// once (translucent art within translucent art, a mesh's shading), would
+// pass this (256 MB of 4-byte pixels).
+const double kPixelBudget = double(1 << 26);
+// Pixels per device unit of a mesh's shading on vector surfaces (SVG), and
+// the most pixels such a picture has (64 MB).
 const double kVectorMeshPixels = 4;
+const double kVectorMeshBudget = double(1 << 24);
+
+// What a picture says about how it was drawn, kept on its surface while
+// drawing; an SVG carries it as a comment.
+const cairo_user_data_key_t kNotesKey = {};
+
+void note(cairo_t* cr, const std::string& text) {
+    void* notes = cairo_surface_get_user_data(cairo_get_target(cr), &kNotesKey);
+    if (notes) static_cast<std::vector<std::string>*>(notes)->push_back(text);
+}
+
+std::string scaledDown(double left, double bottom, double right, double top, double w, double h, double perUnit,
+                       double wanted) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "the shading of the mesh over (%g, %g)..(%g, %g) is a picture of %.0f x %.0f pixels, "
+                  "%g per unit instead of %g, to stay within %.0f pixels",
+                  left, bottom, right, top, w, h, perUnit, wanted, kVectorMeshBudget);
+    return text;
+}
 
 double unit(double x) { return x > 0 ? (x < 1 ? x : 1) : 0; }  // NaN gives 0
 
@@ -74,9 +100,21 @@ void drawCompound(cairo_t* cr, const ArtObject& a) {
         cairo_new_path(cr);
 }
 
+// Fills the current path with the source, faded; clears the path.
+void fillWithAlpha(cairo_t* cr, double opacity) {
+    if (opacity >= 1) {
+        cairo_fill(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+}
+
 // Pixels go through the image's matrix: image space has x to the right and
 // y = -row, so pixel (row, column) covers [column, column + 1] x [-row - 1, -row].
-void drawImage(cairo_t* cr, const Image& img) {
+void drawImage(cairo_t* cr, const Image& img, double opacity) {
     int planes = img.planes();
     if (img.width <= 0 || img.height <= 0 || planes <= 0 ||
         img.pixels.size() != size_t(img.width) * size_t(img.height) * size_t(planes))
@@ -123,7 +161,7 @@ void drawImage(cairo_t* cr, const Image& img) {
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);  // pixels stay squares
     cairo_rectangle(cr, 0, 0, img.width, img.height);
-    cairo_fill(cr);
+    fillWithAlpha(cr, opacity);
     cairo_restore(cr);
     cairo_surface_destroy(s);
 }
@@ -174,10 +212,115 @@ void drawDocument(cairo_t* cr, const PageRect& page, double scale, bool meshGrid
 }
 
 // ---- meshes ------------------------------------------------------------------
-void setCorner(cairo_pattern_t* pattern, unsigned corner, const Color& c, double opacity) {
+// A mesh is shaded into a picture of device pixels a batch of patches at a
+// time (a row of cells, or fewer when a row holds many sampled cells), each
+// batch one cairo mesh pattern, so that memory stays bounded whatever the
+// mesh's size. Within one pattern a later patch replaces what an earlier one
+// left on a pixel; so does each batch, over the pixels it covers, so that
+// translucent patches on the border of two batches meet as in one pattern.
+const size_t kBatchPatches = 4096;
+
+// A region of device pixels.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Shade {
+    cairo_surface_t* picture = nullptr;  // ARGB32; pixel (x, y) is device pixel (box.x + x, box.y + y)
+    PixelBox box;
+    cairo_matrix_t toDevice;
+    cairo_pattern_t* pattern = nullptr;  // the batch being collected
+    size_t patches = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;  // device bounds of the batch's points
+    bool finite = true;                               // whether every point is a finite number
+};
+
+void addPoint(Shade& s, Pt p) {
+    double x = p.h, y = p.v;
+    cairo_matrix_transform_point(&s.toDevice, &x, &y);
+    s.finite = s.finite && std::isfinite(x) && std::isfinite(y);
+    s.left = std::min(s.left, x);
+    s.right = std::max(s.right, x);
+    s.top = std::min(s.top, y);
+    s.bottom = std::max(s.bottom, y);
+}
+
+void beginPatch(Shade& s, Pt p) {
+    if (!s.pattern) {
+        s.pattern = cairo_pattern_create_mesh();
+        s.left = s.top = INFINITY;
+        s.right = s.bottom = -INFINITY;
+        s.finite = true;
+    }
+    cairo_mesh_pattern_begin_patch(s.pattern);
+    cairo_mesh_pattern_move_to(s.pattern, p.h, p.v);
+    addPoint(s, p);
+}
+
+void curveTo(Shade& s, Pt c1, Pt c2, Pt p) {
+    cairo_mesh_pattern_curve_to(s.pattern, c1.h, c1.v, c2.h, c2.v, p.h, p.v);
+    addPoint(s, c1);
+    addPoint(s, c2);
+    addPoint(s, p);
+}
+
+void setCorner(Shade& s, unsigned corner, const Color& c, double opacity) {
     double rgb[3];
     threeColor(c, rgb);
-    cairo_mesh_pattern_set_corner_color_rgba(pattern, corner, unit(rgb[0]), unit(rgb[1]), unit(rgb[2]), unit(opacity));
+    cairo_mesh_pattern_set_corner_color_rgba(s.pattern, corner, unit(rgb[0]), unit(rgb[1]), unit(rgb[2]),
+                                             unit(opacity));
+}
+
+void endPatch(Shade& s) {
+    cairo_mesh_pattern_end_patch(s.pattern);
+    ++s.patches;
+}
+
+// Rasterizes the batch and lays the pixels it covers into the picture.
+void flush(Shade& s) {
+    cairo_pattern_t* pattern = s.pattern;
+    s.pattern = nullptr;
+    s.patches = 0;
+    if (!pattern) return;
+    // The batch's pixels (its points' bounds hold its patches, one pixel
+    // spare), within the picture; bounds are clamped before they become
+    // integers. A batch with a point that is not a finite number draws
+    // nothing.
+    const double x0 = std::max(std::floor(s.left) - 1, double(s.box.x));
+    const double y0 = std::max(std::floor(s.top) - 1, double(s.box.y));
+    const double x1 = std::min(std::ceil(s.right) + 1, double(s.box.x) + s.box.w);
+    const double y1 = std::min(std::ceil(s.bottom) + 1, double(s.box.y) + s.box.h);
+    if (!(s.finite && x0 < x1 && y0 < y1)) {
+        cairo_pattern_destroy(pattern);
+        return;
+    }
+    const int px = int(x0) - s.box.x, py = int(y0) - s.box.y, w = int(x1 - x0), h = int(y1 - y0);
+    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* c = cairo_create(part);
+    cairo_matrix_t m = s.toDevice;
+    m.x0 -= x0;
+    m.y0 -= y0;
+    cairo_set_matrix(c, &m);
+    cairo_set_source(c, pattern);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_flush(part);
+    if (cairo_surface_status(part) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s.picture);
+        const unsigned char* from = cairo_image_surface_get_data(part);
+        unsigned char* to = cairo_image_surface_get_data(s.picture);
+        const int fromStride = cairo_image_surface_get_stride(part), toStride = cairo_image_surface_get_stride(s.picture);
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* a = reinterpret_cast<const std::uint32_t*>(from + size_t(y) * size_t(fromStride));
+            std::uint32_t* b = reinterpret_cast<std::uint32_t*>(to + size_t(py + y) * size_t(toStride)) + px;
+            for (int x = 0; x < w; ++x)
+                if (a[x]) b[x] = a[x];  // pixels the batch left untouched stay transparent
+        }
+        cairo_surface_mark_dirty(s.picture);
+    }
+    cairo_surface_destroy(part);
 }
 
 // Four-colour corners whose inks run past 1 mix in ink before the
@@ -195,29 +338,28 @@ bool inksOverflow(const Mesh& m, const MeshCell& cell) {
 
 // A cell whose sides are single cubics is one patch: the same Coons patch,
 // its colours bilinear between the nodes as the evaluation's are.
-void plainPatch(cairo_pattern_t* pattern, const Mesh& m, const MeshCell& cell) {
+void plainPatch(Shade& s, const Mesh& m, const MeshCell& cell) {
     const Pt* b = m.segs[size_t(cell.side[kSideBottom][0].seg)].pts.data();
     const Pt* r = m.segs[size_t(cell.side[kSideRight][0].seg)].pts.data();
     const Pt* t = m.segs[size_t(cell.side[kSideTop][0].seg)].pts.data();
     const Pt* l = m.segs[size_t(cell.side[kSideLeft][0].seg)].pts.data();
-    cairo_mesh_pattern_begin_patch(pattern);
-    cairo_mesh_pattern_move_to(pattern, b[0].h, b[0].v);
-    cairo_mesh_pattern_curve_to(pattern, b[1].h, b[1].v, b[2].h, b[2].v, b[3].h, b[3].v);
-    cairo_mesh_pattern_curve_to(pattern, r[1].h, r[1].v, r[2].h, r[2].v, r[3].h, r[3].v);
-    cairo_mesh_pattern_curve_to(pattern, t[2].h, t[2].v, t[1].h, t[1].v, t[0].h, t[0].v);
-    cairo_mesh_pattern_curve_to(pattern, l[2].h, l[2].v, l[1].h, l[1].v, l[0].h, l[0].v);
+    beginPatch(s, b[0]);
+    curveTo(s, b[1], b[2], b[3]);
+    curveTo(s, r[1], r[2], r[3]);
+    curveTo(s, t[2], t[1], t[0]);
+    curveTo(s, l[2], l[1], l[0]);
     const VertexId order[4] = {cell.corner[0], cell.corner[1], cell.corner[3], cell.corner[2]};  // around the patch
     for (unsigned k = 0; k < 4; ++k) {
         const MeshVertex& x = m.verts[size_t(order[k])];
-        setCorner(pattern, k, x.color, x.opacity);
+        setCorner(s, k, x.color, x.opacity);
     }
-    cairo_mesh_pattern_end_patch(pattern);
+    endPatch(s);
 }
 
 // Any other cell is sampled into n x n patches: each side the cubic through
 // the evaluation's points at 0, 1/3, 2/3 and 1 of it, each corner the
 // evaluation's colour there. Neighbouring patches share their sides' points.
-void sampledPatches(cairo_pattern_t* pattern, const Mesh& m, const MeshCell& cell, int n) {
+void sampledPatches(Shade& s, const Mesh& m, const MeshCell& cell, int n) {
     const int q = 3 * n + 1;  // lattice points per row and column
     std::vector<Pt> lattice(size_t(q) * size_t(q));
     auto at = [&](int a, int b) -> Pt& { return lattice[size_t(b) * size_t(q) + size_t(a)]; };
@@ -235,13 +377,12 @@ void sampledPatches(cairo_pattern_t* pattern, const Mesh& m, const MeshCell& cel
     auto side = [&](const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3) {
         Pt c1{(-5 * p0.h + 18 * p1.h - 9 * p2.h + 2 * p3.h) / 6, (-5 * p0.v + 18 * p1.v - 9 * p2.v + 2 * p3.v) / 6};
         Pt c2{(2 * p0.h - 9 * p1.h + 18 * p2.h - 5 * p3.h) / 6, (2 * p0.v - 9 * p1.v + 18 * p2.v - 5 * p3.v) / 6};
-        cairo_mesh_pattern_curve_to(pattern, c1.h, c1.v, c2.h, c2.v, p3.h, p3.v);
+        curveTo(s, c1, c2, p3);
     };
     for (int b = 0; b < n; ++b)
         for (int a = 0; a < n; ++a) {
             const int x = 3 * a, y = 3 * b;
-            cairo_mesh_pattern_begin_patch(pattern);
-            cairo_mesh_pattern_move_to(pattern, at(x, y).h, at(x, y).v);
+            beginPatch(s, at(x, y));
             side(at(x, y), at(x + 1, y), at(x + 2, y), at(x + 3, y));
             side(at(x + 3, y), at(x + 3, y + 1), at(x + 3, y + 2), at(x + 3, y + 3));
             side(at(x + 3, y + 3), at(x + 2, y + 3), at(x + 1, y + 3), at(x, y + 3));
@@ -249,9 +390,9 @@ void sampledPatches(cairo_pattern_t* pattern, const Mesh& m, const MeshCell& cel
             const int corners[4][2] = {{a, b}, {a + 1, b}, {a + 1, b + 1}, {a, b + 1}};
             for (unsigned k = 0; k < 4; ++k) {
                 size_t c = size_t(corners[k][1]) * size_t(n + 1) + size_t(corners[k][0]);
-                setCorner(pattern, k, colors[c], opacities[c]);
+                setCorner(s, k, colors[c], opacities[c]);
             }
-            cairo_mesh_pattern_end_patch(pattern);
+            endPatch(s);
         }
 }
 
@@ -265,6 +406,38 @@ int samplesFor(const Mesh& m, const MeshCell& cell) {
         pieces = std::max(pieces, n);
     }
     return std::min(32, std::max(8, 4 * pieces));
+}
+
+// The mesh's shading as a picture of `box`'s device pixels, where
+// `toDevice` maps document space to device space; null when cairo cannot
+// make a picture that size. Both pictures (PNG and SVG) shade meshes here.
+cairo_surface_t* shadeMesh(const Mesh& m, const cairo_matrix_t& toDevice, const PixelBox& box) {
+    Shade s;
+    s.picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.w, box.h);
+    if (cairo_surface_status(s.picture) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s.picture);
+        return nullptr;
+    }
+    s.box = box;
+    s.toDevice = toDevice;
+    MeshCell cell;
+    for (int j = 0; j < m.J; ++j) {
+        for (int i = 0; i < m.I; ++i) {
+            loadCell(m, i, j, cell);
+            if (plainCell(m, cell) && !inksOverflow(m, cell))
+                plainPatch(s, m, cell);
+            else
+                sampledPatches(s, m, cell, samplesFor(m, cell));
+            if (s.patches >= kBatchPatches) flush(s);
+        }
+        flush(s);
+    }
+    return s.picture;
+}
+
+// Whether a box's sides are all finite numbers.
+bool finiteBox(double left, double top, double right, double bottom) {
+    return std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom);
 }
 
 // Device pixels in user units, for the grid's marks.
@@ -318,51 +491,64 @@ bool finish(cairo_surface_t* surface, cairo_t* cr, bool vector, const std::strin
 
 }  // namespace
 
-void renderMesh(cairo_t* cr, const ArtObject& art) {
+void renderMesh(cairo_t* cr, const ArtObject& art, double opacity) {
     if (!art.mesh || !hasGrid(*art.mesh)) return;
     const Mesh& m = *art.mesh;
     double left, top, right, bottom;
-    if (!meshBounds(m, left, top, right, bottom)) return;
-    cairo_pattern_t* pattern = cairo_pattern_create_mesh();
-    MeshCell cell;
-    for (int j = 0; j < m.J; ++j)
-        for (int i = 0; i < m.I; ++i) {
-            loadCell(m, i, j, cell);
-            if (plainCell(m, cell) && !inksOverflow(m, cell))
-                plainPatch(pattern, m, cell);
-            else
-                sampledPatches(pattern, m, cell, samplesFor(m, cell));
-        }
+    if (!meshBounds(m, left, top, right, bottom) || !finiteBox(left, top, right, bottom)) return;
     cairo_save(cr);
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr, &toDevice);
+    const double px = pixel(cr);
     if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
-        cairo_set_source(cr, pattern);
-        const double px = pixel(cr);
-        cairo_rectangle(cr, left - px, bottom - px, right - left + 2 * px, top - bottom + 2 * px);
-        cairo_fill(cr);
+        // The device pixels of the mesh's bounds (one pixel spare), within the clip.
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (double x : {left - px, right + px})
+            for (double y : {bottom - px, top + px}) {
+                double dx = x, dy = y;
+                cairo_user_to_device(cr, &dx, &dy);
+                x0 = std::min(x0, dx), x1 = std::max(x1, dx), y0 = std::min(y0, dy), y1 = std::max(y1, dy);
+            }
+        double c0, d0, c1, d1;
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &c0, &d0, &c1, &d1);
+        x0 = std::max(std::floor(x0), std::floor(c0)), y0 = std::max(std::floor(y0), std::floor(d0));
+        x1 = std::min(std::ceil(x1), std::ceil(c1)), y1 = std::min(std::ceil(y1), std::ceil(d1));
+        cairo_surface_t* picture = nullptr;
+        if (x0 < x1 && y0 < y1 && finiteBox(x0, y0, x1, y1))
+            picture = shadeMesh(m, toDevice, PixelBox{int(x0), int(y0), int(x1 - x0), int(y1 - y0)});
+        if (picture) {
+            cairo_set_source_surface(cr, picture, x0, y0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_set_matrix(cr, &toDevice);
+            cairo_rectangle(cr, left - px, bottom - px, right - left + 2 * px, top - bottom + 2 * px);
+            fillWithAlpha(cr, opacity);
+            cairo_surface_destroy(picture);
+        }
     } else {
         // Vector surfaces cannot hold mesh shading: it goes in as a picture
-        // of kVectorMeshPixels per device unit (fewer for a very large mesh),
-        // so that what is drawn after it (the grid) stays vector.
-        const double px = pixel(cr), width = right - left, height = top - bottom;
-        double perUnit = kVectorMeshPixels / px;  // picture pixels per document unit
-        perUnit = std::min(perUnit, kMaxPixels / std::max(width, height));
-        const int w = std::max(1, int(std::ceil(width * perUnit))), h = std::max(1, int(std::ceil(height * perUnit)));
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* pc = cairo_create(picture);
-        cairo_matrix_t toPicture;
-        cairo_matrix_init(&toPicture, perUnit, 0, 0, -perUnit, -left * perUnit, top * perUnit);
-        cairo_set_matrix(pc, &toPicture);
-        cairo_set_source(pc, pattern);
-        cairo_paint(pc);
-        cairo_destroy(pc);
-        cairo_translate(cr, left, top);
-        cairo_scale(cr, 1 / perUnit, -1 / perUnit);
-        cairo_set_source_surface(cr, picture, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_destroy(picture);
+        // of kVectorMeshPixels per device unit, fewer for a large mesh (the
+        // SVG says so), so that what is drawn after it (the grid) stays vector.
+        const double width = right - left, height = top - bottom, wanted = kVectorMeshPixels / px;
+        double perUnit = std::min(wanted, kMaxPixels / std::max(width, height));  // picture pixels per unit
+        if (width > 0 && height > 0) perUnit = std::min(perUnit, std::sqrt(kVectorMeshBudget / width / height));
+        const double w = std::max(1.0, std::ceil(width * perUnit)), h = std::max(1.0, std::ceil(height * perUnit));
+        cairo_surface_t* picture = nullptr;
+        if (perUnit > 0 && w <= kMaxPixels && h <= kMaxPixels) {
+            cairo_matrix_t toPicture;
+            cairo_matrix_init(&toPicture, perUnit, 0, 0, -perUnit, -left * perUnit, top * perUnit);
+            picture = shadeMesh(m, toPicture, PixelBox{0, 0, int(w), int(h)});
+        }
+        if (picture) {
+            if (perUnit < wanted) note(cr, scaledDown(left, bottom, right, top, w, h, perUnit * px, wanted * px));
+            cairo_translate(cr, left, top);
+            cairo_scale(cr, 1 / perUnit, -1 / perUnit);
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_paint_with_alpha(cr, opacity);
+            cairo_surface_destroy(picture);
+        }
     }
     cairo_restore(cr);
-    cairo_pattern_destroy(pattern);
 }
 
 void renderMeshGrid(cairo_t* cr, const ArtObject& art) {
@@ -404,7 +590,11 @@ void renderMeshGrid(cairo_t* cr, const ArtObject& art) {
 
 void renderArt(cairo_t* cr, const ArtObject& a) {
     if (a.hidden || a.disposed || !(a.opacity > 0)) return;
-    bool layered = a.opacity < 1;
+    // Meshes and images are one picture each, faded as it is laid down;
+    // other translucent art is composed aside first.
+    const bool onePicture = a.type == kMeshArt || a.type == kRasterArt || a.type == kPlacedArt;
+    const bool layered = a.opacity < 1 && !onePicture;
+    const double fade = onePicture ? a.opacity : 1;
     if (layered) cairo_push_group(cr);
     switch (a.type) {
     case kGroupArt:
@@ -416,8 +606,8 @@ void renderArt(cairo_t* cr, const ArtObject& a) {
         break;
     case kCompoundPathArt: drawCompound(cr, a); break;
     case kPlacedArt:
-    case kRasterArt: drawImage(cr, a.image); break;
-    case kMeshArt: renderMesh(cr, a); break;
+    case kRasterArt: drawImage(cr, a.image, fade); break;
+    case kMeshArt: renderMesh(cr, a, fade); break;
     default: break;
     }
     if (layered) {
@@ -425,6 +615,26 @@ void renderArt(cairo_t* cr, const ArtObject& a) {
         cairo_paint_with_alpha(cr, a.opacity);
     }
 }
+
+namespace {
+
+// The most layers drawn aside at once under `a`: one per translucent art
+// (a group is composed aside, then faded) and one for a mesh's shading.
+int asideLayers(const ArtObject& a) {
+    if (a.hidden || a.disposed || !(a.opacity > 0)) return 0;
+    if (a.type == kMeshArt) return a.mesh && hasGrid(*a.mesh) ? 1 : 0;
+    int inner = 0;
+    for (const ArtObject* c : a.children) inner = std::max(inner, asideLayers(*c));
+    return inner + (a.opacity < 1 && a.type != kRasterArt && a.type != kPlacedArt ? 1 : 0);
+}
+
+int asideLayers() {
+    int n = 0;
+    for (const ArtObject* layer : document().layers) n = std::max(n, asideLayers(*layer));
+    return n;
+}
+
+}  // namespace
 
 PageRect pictureExtent() {
     Box box;
@@ -442,6 +652,15 @@ bool renderPNG(const std::string& path, std::string* error, double scale, bool m
             *error = "cannot draw " + path + ": a picture of " + std::to_string(w) + " x " + std::to_string(h) +
                      " pixels is out of range (1.." + std::to_string(kMaxPixels) + ")";
         return false;
+    }
+    const double layers = 1 + asideLayers();
+    if (w * h * layers > kPixelBudget) {
+        // The largest scale whose picture, rounded up to whole pixels, keeps
+        // within the budget: (pw s + 1) (ph s + 1) = budget / layers.
+        const double pw = page.right - page.left, ph = page.top - page.bottom, most = kPixelBudget / layers;
+        scale = (std::sqrt((pw + ph) * (pw + ph) - 4 * pw * ph * (1 - most)) - (pw + ph)) / (2 * pw * ph);
+        if (!(scale > 0)) scale = 1 / std::max(pw, ph);
+        w = std::max(1.0, std::ceil(pw * scale)), h = std::max(1.0, std::ceil(ph * scale));
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
     cairo_t* cr = cairo_create(surface);
@@ -464,10 +683,22 @@ bool renderSVG(const std::string& path, std::string* error, bool meshGrid) {
     std::string bytes;
     cairo_surface_t* surface =
         cairo_svg_surface_create_for_stream(append, &bytes, page.right - page.left, page.top - page.bottom);
+    std::vector<std::string> notes;
+    cairo_surface_set_user_data(surface, &kNotesKey, &notes, nullptr);
     cairo_t* cr = cairo_create(surface);
     drawDocument(cr, page, 1.0, meshGrid);
     bool ok = finish(surface, cr, true, path, error);
     cairo_surface_destroy(surface);
+    if (ok && !notes.empty()) {
+        // After the opening tag; the notes hold only numbers and fixed words.
+        size_t at = bytes.find("<svg");
+        at = at == std::string::npos ? at : bytes.find('>', at);
+        if (at != std::string::npos) {
+            std::string comment;
+            for (const std::string& n : notes) comment += "\n<!-- " + n + " -->";
+            bytes.insert(at + 1, comment);
+        }
+    }
     return ok && writeFileAtomically(path, bytes, error);
 }
 

@@ -34,8 +34,8 @@ void renderArt(cairo_t* cr, const ArtObject& art);
 // A mesh's shading, called by renderArt: each cell a Coons patch coloured by
 // the mesh's evaluation (MeshEval.h); cells whose sides hold knots or
 // vertices between nodes are sampled into smaller patches. A mesh without a
-// grid draws nothing.
-void renderMesh(cairo_t* cr, const ArtObject& art);
+// grid draws nothing. The shading is laid down faded by `opacity`.
+void renderMesh(cairo_t* cr, const ArtObject& art, double opacity = 1);
 // A mesh's grid over its shading: the segments, knots as dots, nodes as
 // squares and vertices between nodes as diamonds (filled when selected), and
 // the handles of the selected ones. Sizes are in device pixels.

@@ -358,9 +358,12 @@ bool makeGrid(Mesh& m, int I, int J) {
     m.I = I;
     m.J = J;
     const size_t nodeCount = size_t(I + 1) * size_t(J + 1);
-    m.verts.reserve(nodeCount);
+    // Vertices and segments get room for half as many again, so that the
+    // first splits and inserted lines add to the stores without moving them.
+    const size_t segCount = size_t(I) * size_t(J + 1) + size_t(J) * size_t(I + 1);
+    m.verts.reserve(nodeCount + nodeCount / 2);
     m.nodes.reserve(nodeCount);
-    m.segs.reserve(size_t(I) * size_t(J + 1) + size_t(J) * size_t(I + 1));
+    m.segs.reserve(segCount + segCount / 2);
     for (int k = 0; k <= I; ++k) m.u.push_back(k == I ? 1.0 : double(k) / I);
     for (int k = 0; k <= J; ++k) m.v.push_back(k == J ? 1.0 : double(k) / J);
     for (int j = 0; j <= J; ++j)

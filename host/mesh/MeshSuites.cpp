@@ -2,11 +2,14 @@
 // the mesh model (Mesh.h), and Mesh Hit and Mesh Patch, which the plug-in
 // holds but never calls.
 //
-// Iterators and selections are host objects handed out by address. They stay
-// allocated (flagged when released) until the session ends, so a call on a
-// released one is recognised as misuse instead of touching freed memory.
+// Iterators and selections are host objects handed out by address. They come
+// from pools: a released one leaves the registry of live handles and waits
+// behind kQuarantine others before it is handed out again, so that a call on
+// a released handle is recognised as misuse instead of touching freed memory
+// or another walk's iterator, while a session's memory stays bounded by the
+// most handles open at once.
 #include <cmath>
-#include <memory>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -19,7 +22,6 @@ struct _AIMeshVertexIterator {
     std::uint32_t epoch = 0;  // the grid it walks; a new grid leaves it behind
     qxh::VertexId id = qxh::kNone;
     bool atEnd = false;
-    bool released = false;
 };
 
 struct _AIMeshSegmentIterator {
@@ -29,23 +31,30 @@ struct _AIMeshSegmentIterator {
     bool reversed = false;      // oriented from the segment's end vertex
     std::uint32_t version = 0;  // the segment's version it last saw
     bool atEnd = false;
-    bool released = false;
 };
 
 struct _AIMeshSelection {
     ArtObject* art = nullptr;
-    bool released = false;
 };
 
 namespace qxh {
 
 namespace {
 
+const size_t kQuarantine = 256;
+
+template <class T>
+struct Pool {
+    std::deque<T> items;      // every object made; addresses stay put
+    std::deque<T*> released;  // oldest first
+};
+
 struct Handles {
-    std::vector<std::unique_ptr<_AIMeshVertexIterator>> vertices;
-    std::vector<std::unique_ptr<_AIMeshSegmentIterator>> segments;
-    std::vector<std::unique_ptr<_AIMeshSelection>> selections;
-    std::unordered_set<const void*> known;
+    Pool<_AIMeshVertexIterator> vertices;
+    Pool<_AIMeshSegmentIterator> segments;
+    Pool<_AIMeshSelection> selections;
+    std::unordered_set<const void*> live;    // handed out, not yet released
+    std::unordered_set<const void*> pooled;  // every pool object's address
 };
 
 Handles& handles() {
@@ -60,11 +69,28 @@ Handles& handles() {
 }();
 
 template <class T>
-T* hand(std::vector<std::unique_ptr<T>>& store, T value, const char* kind) {
-    store.push_back(std::make_unique<T>(value));
-    handles().known.insert(store.back().get());
+T* hand(Pool<T>& pool, const T& value, const char* kind) {
+    T* h;
+    if (pool.released.size() > kQuarantine) {
+        h = pool.released.front();
+        pool.released.pop_front();
+        *h = value;
+    } else {
+        pool.items.push_back(value);
+        h = &pool.items.back();
+        handles().pooled.insert(h);
+    }
+    handles().live.insert(h);
     countOpen(kind, +1);
-    return store.back().get();
+    return h;
+}
+
+// Returns a live handle to its pool.
+template <class T>
+void giveBack(Pool<T>& pool, T* h, const char* kind) {
+    handles().live.erase(h);
+    pool.released.push_back(h);
+    countOpen(kind, -1);
 }
 
 AIMeshVertexIterator newVertexIt(ArtObject* art, VertexId id) {
@@ -101,8 +127,8 @@ ASErr checkMesh(const char* fn, AIArtHandle art, Mesh*& m) {
 template <class T>
 ASErr lookup(const char* fn, T* h, bool releasing, const char* what) {
     if (!h) return kBadParameterErr;
-    if (!handles().known.count(h)) return misuse(fn, std::string("unknown ") + what);
-    if (h->released) return misuse(fn, std::string("released ") + what);
+    if (!handles().live.count(h))
+        return misuse(fn, std::string(handles().pooled.count(h) ? "released " : "unknown ") + what);
     if (!releasing && h->art->disposed) return misuse(fn, std::string(what) + " of disposed art");
     return kNoErr;
 }
@@ -307,8 +333,7 @@ AIErr SelectionRelease(AIMeshSelection selection) {
     const char* fn = "MeshSelection.Release";
     if (ASErr e = gate(fn)) return e;
     if (ASErr e = lookup(fn, selection, true, "selection")) return e;
-    selection->released = true;
-    countOpen("selection", -1);
+    giveBack(handles().selections, selection, "selection");
     return kNoErr;
 }
 
@@ -367,8 +392,7 @@ AIErr VertexRelease(AIMeshVertexIterator vertex) {
     const char* fn = "MeshVertex.Release";
     if (ASErr e = gate(fn)) return e;
     if (ASErr e = lookup(fn, vertex, true, "vertex iterator")) return e;
-    vertex->released = true;
-    countOpen("iterator", -1);
+    giveBack(handles().vertices, vertex, "iterator");
     return kNoErr;
 }
 
@@ -608,8 +632,7 @@ AIErr SegmentRelease(AIMeshSegmentIterator segment) {
     const char* fn = "MeshSegment.Release";
     if (ASErr e = gate(fn)) return e;
     if (ASErr e = lookup(fn, segment, true, "segment iterator")) return e;
-    segment->released = true;
-    countOpen("iterator", -1);
+    giveBack(handles().segments, segment, "iterator");
     return kNoErr;
 }
 

@@ -95,6 +95,7 @@ const char* const kCombination[4] = {"[]", "[Alt]", "[Ctrl]", "[Ctrl]+[Alt]"};
 class DispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        qxh::setCallLog(true);  // tests read it
         qxh::startSession(qxh::buildVersion());
         qxt::resetRecording();
         qxt::resetPluginState();

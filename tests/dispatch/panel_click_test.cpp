@@ -3,12 +3,15 @@
 // and every bracket open around the call.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../plugin/PluginSession.h"
 #include "RecordingOps.h"
 #include "panel/ButtonTable.h"
+#include "panel/Dispatcher.h"
 #include "win/QxWindowsHost.h"
 
 namespace {
@@ -122,6 +125,70 @@ TEST_F(PanelClickTest, EveryButtonSendsItsOwnFunctionId) {
         qxh::panelClick(x + 35, y + 35);  // the last pixel inside
         ASSERT_EQ(qxt::opCalls().size(), 1u) << c.index;
         EXPECT_EQ(qxt::opCalls()[0].call, c.call);
+    }
+}
+
+// Every button clicked without keys runs the []-cell of its own function id:
+// the dispatcher's answer for that id, which differs from every other id's.
+TEST_F(PanelClickTest, EveryButtonClickedRunsItsOwnId) {
+    const char* const calls[] = {
+        "MakeMeshGrid(0,0)",
+        "MakeMeshCornerNodesAndCoords(0)",
+        "MeshSwapCornerNodeAndVertex()",
+        "KnotsSplit()",
+        "MeshSegmentsJoin()",
+        "qx::color::Shift(I,inc)",
+        "qx::color::Flip(I)",
+        "qx::color::Rotate(1)",
+        "qx::color::Copy(0,0)",
+        "MeshCutter()",
+        "MakeMeshFromPath(0)",
+        "MakeMeshGridForBrush(0)",
+        "MakeMeshFromBrushGrid(0)",
+        "qx::handles::SmoothNodes(1,1,0)",
+        "qx::handles::Nodes13or0(0,0,0,0)",
+        "qx::handles::Nodes13or0(1,0,0,0)",
+        "qx::align::NodesAlign(1,0)",
+        "qx::align::NodesAlign(0,0)",
+        "qx::color::Spread(I,inc)",
+        "qx::sel::Full(false)",
+        "qx::sel::Perim(1,1,0)",
+        "MeshAddTwo(0,0,0)",
+        "MeshAddTwo(0,0,1)",
+        "qx::color::Pattern(0,0)",
+        "qx::sel::Cross(1,1,0)",
+        "qx::sel::Shift(1,0)",
+        "qx::align::NodesSpreadAlongPath(0,1,0)",
+        "qx::color::CatchFromRaster(1)",
+        "qx::handles::Angle90Deg(1,1)",
+        "qx::sel::Nodes(0)",
+        "MeshAddMany(0)",
+        "qx::dens::Mul(1,1)",
+        "qx::dens::Div(1,1)",
+        "AddRowFromPath(0,0)",
+        "AddZeroRow()",
+        "qx::uv::ResetRelative()",
+        "qx::dir::Rotate(1)",
+    };
+    ASSERT_EQ(sizeof calls / sizeof calls[0], size_t(BtnsGetCount()));
+    std::set<std::string> distinct(std::begin(calls), std::end(calls));
+    ASSERT_EQ(distinct.size(), size_t(BtnsGetCount()));
+    Keys(false, false);
+    for (unsigned k = 0; k < BtnsGetCount(); ++k) {
+        SCOPED_TRACE(k);
+        const int id = 131 + int(k);
+        // The dispatcher's own answer for the id.
+        qxt::opCalls().clear();
+        EXPECT_EQ(BtnsRunQxFunc(id, false, false, true, true), kNoErr);
+        ASSERT_EQ(qxt::opCalls().size(), 1u);
+        EXPECT_EQ(qxt::opCalls()[0].call, calls[k]);
+        // The button's click.
+        qxt::opCalls().clear();
+        int x = 0, y = 0;
+        BtnGetDimentions(k, &x, &y, nullptr, nullptr);
+        ASSERT_TRUE(qxh::panelClick(x + 18, y + 18));
+        ASSERT_EQ(qxt::opCalls().size(), 1u);
+        EXPECT_EQ(qxt::opCalls()[0].call, calls[k]);
     }
 }
 

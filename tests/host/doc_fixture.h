@@ -88,6 +88,7 @@ struct DocTest : ::testing::Test {
     const AIPlacedSuite* placed = nullptr;
 
     void SetUp() override {
+        qxh::setCallLog(true);  // tests read it
         qxh::startSession(qxh::buildVersion());
         art = offered<AIArtSuite>(kAIArtSuite);
         path = offered<AIPathSuite>(kAIPathSuite);

@@ -1,6 +1,7 @@
 // Pictures of the document: known shapes give known pixel colours.
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -303,6 +304,66 @@ TEST_F(Picture, MeshesAreShadedByTheirEvaluation) {
     EXPECT_FALSE(at(60, 54).near(kWhite, 8)) << at(60, 54);  // inside the bulge of the top line
 }
 
+// Meshes are shaded a batch of cells at a time: the picture stays what one
+// pattern for the whole mesh gave (translucent nodes on the rows' borders,
+// sampled cells, four-colour cells, a translucent group over the mesh).
+TEST_F(Picture, MeshShadingMatchesItsReferencePicture) {
+    const fs::path pictures = sourceDir() / "tests" / "host" / "pictures";
+    std::string error;
+    ASSERT_TRUE(qxh::readDocumentFile((pictures / "mesh-shading.json").string(), &error)) << error;
+    render(4);
+    cairo_surface_t* want = cairo_image_surface_create_from_png((pictures / "mesh-shading.png").c_str());
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(want), width());
+    ASSERT_EQ(cairo_image_surface_get_height(want), height());
+    int differ = 0, worst = 0;
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x) {
+            std::uint32_t a, b;
+            std::memcpy(&a, cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png) + x * 4, 4);
+            std::memcpy(&b, cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want) + x * 4, 4);
+            for (int shift : {0, 8, 16}) {
+                int d = std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+                worst = std::max(worst, d);
+                differ += d > 1;
+            }
+        }
+    cairo_surface_destroy(want);
+    EXPECT_EQ(differ, 0) << "largest difference " << worst;
+}
+
+// A translucent mesh or image is one picture laid down faded: the same as
+// the art at full opacity inside a group of that opacity.
+TEST_F(Picture, TranslucentPicturesFadeAsTranslucentGroupsDo) {
+    const std::string mesh = R"({"type": "mesh", "opacity": 0.5, "grid": {"I": 2, "J": 1, "origin": [0, 0], "cell": [10, 10],
+        "nodes": [{"node": [1, 1], "color": {"kind": "rgb", "values": [1, 0, 0]}, "opacity": 0.7}],
+        "chains": [{"from": [0, 0], "to": [1, 0], "knots": [2]}]}})";
+    const std::string raster = R"({"type": "raster", "opacity": 0.5, "image": {"colorSpace": 1, "width": 2, "height": 1,
+        "pixels": "ff000000ff00", "matrix": [5, 0, 0, 5, 0, 15]}})";
+    auto picture = [&](bool grouped) {
+        std::string children;
+        for (const std::string& art : {mesh, raster}) {
+            std::string a = art;
+            if (grouped) a = R"({"type": "group", "opacity": 0.5, "children": [)" + a.replace(a.find("0.5"), 3, "1") + "]}";
+            children += (children.empty() ? "" : ", ") + a;
+        }
+        auto error = qxh::loadDocumentText(R"({"layers": [{"children": [)" + children + "]}]}");
+        EXPECT_FALSE(error) << *error;
+        render(4);
+        std::vector<Rgb> pixels;
+        for (double y = page.bottom + 0.1; y < page.top; y += 0.25)
+            for (double x = page.left + 0.1; x < page.right; x += 0.25) pixels.push_back(at(x, y));
+        return pixels;
+    };
+    const std::vector<Rgb> grouped = picture(true), faded = picture(false);
+    ASSERT_EQ(grouped.size(), faded.size());
+    int differ = 0;
+    for (size_t k = 0; k < grouped.size(); ++k) differ += !grouped[k].near(faded[k], 1);
+    EXPECT_EQ(differ, 0);
+    EXPECT_PIXEL_NEAR(2.5, 12.5, (Rgb{255, 128, 128}));  // the image's red pixel, half faded
+    EXPECT_FALSE(at(12, 5).near(kWhite, 8)) << at(12, 5);
+}
+
 TEST_F(Picture, MeshGridIsDrawnOnTopWhenAsked) {
     ArtObject* art = loadMesh(R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [40, 40],
         "nodes": [{"node": [0, 0], "color": {"kind": "gray", "values": [1]}},
@@ -343,3 +404,77 @@ TEST_F(Picture, SvgHoldsMeshShadingAndGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Width and height of the first embedded picture of an SVG, or 0 x 0.
+std::pair<long, long> firstImageSize(const std::string& svg) {
+    size_t at = svg.find("<image");
+    if (at == std::string::npos) return {0, 0};
+    auto number = [&](const char* name) {
+        size_t k = svg.find(name, at);
+        return k == std::string::npos ? 0L : std::atol(svg.c_str() + k + std::strlen(name));
+    };
+    return {number(" width=\""), number(" height=\"")};
+}
+
+}  // namespace
+
+// A mesh 4096 units wide would take 16384 x 16384 pixels at 4 per unit: its
+// shading is drawn smaller, within 4096 x 4096 pixels, and the SVG says so.
+TEST_F(Picture, SvgShadingOfALargeMeshIsBoundedAndSaysSo) {
+    loadMesh(R"({"I": 2, "J": 2, "origin": [0, 0], "cell": [2048, 2048],
+        "nodes": [{"node": [1, 1], "color": {"kind": "rgb", "values": [1, 0, 0]}}]})");
+    std::string file = (dir / "doc.svg").string(), error;
+    ASSERT_TRUE(qxh::renderSVG(file, &error)) << error;
+    const std::string svg = readText(file);
+    const auto size = firstImageSize(svg);
+    EXPECT_LE(size.first * size.second, 4096L * 4096L) << size.first << " x " << size.second;
+    EXPECT_GE(size.first, 4000);
+    EXPECT_NE(svg.find("<!-- the shading of the mesh over (0, 0)..(4096, 4096) is a picture of 4096 x 4096 pixels"),
+              std::string::npos)
+        << svg.substr(0, 600);
+    // A mesh of ordinary size keeps 4 pixels per unit and no remark.
+    loadMesh(R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [10, 20]})");
+    ASSERT_TRUE(qxh::renderSVG(file, &error)) << error;
+    EXPECT_EQ(firstImageSize(readText(file)), std::make_pair(40L, 80L));
+    EXPECT_EQ(readText(file).find("<!--"), std::string::npos);
+}
+
+// Each translucent group is composed aside at the picture's size: a PNG of
+// nested translucent groups over a large page is drawn smaller, so that the
+// page and its layers stay within 2^26 pixels.
+TEST_F(Picture, NestedTranslucentGroupsBoundThePngsPixels) {
+    ArtObject* parent = layer();
+    for (int k = 0; k < 6; ++k) {
+        parent = add(kGroupArt, parent);
+        parent->opacity = 0.8;
+    }
+    fill(parent, 0, 0, 4000, 4000, rgb(1, 0, 0));
+    std::string file = (dir / "doc.png").string(), error;
+    ASSERT_TRUE(qxh::renderPNG(file, &error, 1)) << error;
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+    const long w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    EXPECT_LE(w * h * 7, 1L << 26) << w << " x " << h;  // the page and six groups
+    EXPECT_GE(w * h * 7, (1L << 26) - 7 * (w + h));   // no smaller than the bound asks
+    std::uint32_t centre;
+    std::memcpy(&centre, cairo_image_surface_get_data(picture) + (h / 2) * cairo_image_surface_get_stride(picture) + (w / 2) * 4, 4);
+    const Rgb seen{int(centre >> 16 & 255), int(centre >> 8 & 255), int(centre & 255)};
+    EXPECT_TRUE(seen.near(Rgb{255, 188, 188}, 2)) << seen;  // red faded six times by 0.8, over white
+    cairo_surface_destroy(picture);
+}
+
+// Shading is never drawn from numbers that are not finite: such a mesh
+// leaves its shading out and both pictures are made.
+TEST_F(Picture, MeshesWithPointsThatAreNotFiniteDrawNoShading) {
+    for (double bad : {std::nan(""), double(INFINITY)}) {
+        ArtObject* art = loadMesh(R"({"I": 2, "J": 1, "origin": [0, 0], "cell": [10, 10]})");
+        fill(layer(), -5, -5, 30, 15, gray(0.5));  // under the mesh; its bounds make the page
+        qxh::Mesh& m = *art->mesh;
+        for (qxh::MeshSegment& s : m.segs) s.pts[1].h = bad;
+        std::string svg = (dir / "doc.svg").string(), error;
+        ASSERT_TRUE(qxh::renderSVG(svg, &error)) << error;
+        EXPECT_EQ(readText(svg).find("<image"), std::string::npos);
+        ASSERT_TRUE(qxh::renderPNG((dir / "doc.png").string(), &error)) << error;
+    }
+}

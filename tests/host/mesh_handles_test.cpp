@@ -1,6 +1,7 @@
 // Iterators and selections as host objects: open counts, misuse, iterators
 // left behind by edits, and fault injection on the mesh suites.
 #include <functional>
+#include <set>
 
 #include "mesh_fixture.h"
 
@@ -65,6 +66,49 @@ TEST_F(MeshHandles, EveryHandleIsCountedUntilReleased) {
     EXPECT_EQ(sg->Release(nullptr), kBadParameterErr);
     EXPECT_EQ(sel->Release(nullptr), kBadParameterErr);
     EXPECT_EQ(takeMisuse(), 0);
+}
+
+// Released handles go back to a pool: a long session's walks reuse a
+// bounded set of objects, and a handle released a while ago (256 releases)
+// is still recognised as released.
+TEST_F(MeshHandles, ReleasedHandlesAreReusedOnlyAfterAWhile) {
+    ArtObject* m = grid(2, 2);
+    AIMeshVertexIterator first = nullptr;
+    AIMeshSelection firstSelection = nullptr;
+    ASSERT_EQ(mesh->GetStartVertex(m, &first), kNoErr);
+    ASSERT_EQ(mesh->GetSelection(m, &firstSelection), kNoErr);
+    ASSERT_EQ(vx->Release(first), kNoErr);
+    ASSERT_EQ(sel->Release(firstSelection), kNoErr);
+    std::set<const void*> seen;
+    for (int k = 0; k < 256; ++k) {
+        AIMeshVertexIterator v = nullptr;
+        AIMeshSegmentIterator s = nullptr;
+        AIMeshSelection selection = nullptr;
+        ASSERT_EQ(mesh->GetStartVertex(m, &v), kNoErr);
+        ASSERT_EQ(vx->GetSegment(v, 0, &s), kNoErr);
+        ASSERT_EQ(mesh->GetSelection(m, &selection), kNoErr);
+        EXPECT_NE(static_cast<const void*>(v), static_cast<const void*>(first));
+        seen.insert(v);
+        EXPECT_EQ(vx->Release(v), kNoErr);
+        EXPECT_EQ(sg->Release(s), kNoErr);
+        EXPECT_EQ(sel->Release(selection), kNoErr);
+    }
+    AIRealPoint where{};
+    EXPECT_EQ(vx->GetPoint(first, &where), kCantHappenErr);
+    EXPECT_EQ(sel->Release(firstSelection), kCantHappenErr);
+    ASSERT_EQ(qxh::watch().misuse.size(), 2u);
+    EXPECT_EQ(qxh::watch().misuse[0].what, "released vertex iterator");
+    EXPECT_EQ(qxh::watch().misuse[1].what, "released selection");
+    qxh::watch().misuse.clear();
+    for (int k = 0; k < 10000; ++k) {
+        AIMeshVertexIterator v = nullptr;
+        ASSERT_EQ(mesh->GetStartVertex(m, &v), kNoErr);
+        seen.insert(v);
+        ASSERT_EQ(vx->Release(v), kNoErr);
+    }
+    EXPECT_LE(seen.size(), 300u);
+    EXPECT_EQ(qxh::watch().open["iterator"], 0);
+    EXPECT_TRUE(qxh::watch().misuse.empty());
 }
 
 TEST_F(MeshHandles, IteratorsOfDisposedArtMayOnlyBeReleased) {

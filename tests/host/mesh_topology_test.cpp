@@ -66,6 +66,25 @@ TEST_F(MeshGrid, FreshGridIsStraightWhiteAndUnselected) {
 }
 
 // Each vertex's segments in numbering order, named by the far vertex's (u, v).
+// A fresh grid's stores have room to grow: an inserted line and a split add
+// to them without moving (copying) every vertex and segment.
+TEST_F(MeshGrid, InsertedLinesAndSplitsDoNotMoveTheStores) {
+    ArtObject* m = grid(8, 8);
+    const qxh::Mesh& model = *m->mesh;
+    const qxh::MeshVertex* verts = model.verts.data();
+    const qxh::MeshSegment* segs = model.segs.data();
+    ai::int32 index = -1;
+    ASSERT_EQ(mesh->InsertU(m, 4.5, &index), kNoErr);
+    ASSERT_EQ(mesh->InsertV(m, 2.5, &index), kNoErr);
+    SIt s(sg);
+    ASSERT_EQ(mesh->GetStartSegment(m, s.out()), kNoErr);
+    ASSERT_EQ(sg->InsertKnots(s, 0, 1), kNoErr);
+    ASSERT_EQ(sg->Split(s, 0), kNoErr);
+    ASSERT_TRUE(valid(m));
+    EXPECT_EQ(model.verts.data(), verts);
+    EXPECT_EQ(model.segs.data(), segs);
+}
+
 TEST_F(MeshGrid, SegmentNumberingOfEveryKindOfVertex) {
     ArtObject* m = grid(2, 2);
     splitInto(m, 0, 0, kAIMeshIAxis, 2);  // a vertex at (0.25, 0) on J line 0

@@ -41,7 +41,10 @@ SPBasicSuite& basic() { return *basicSuite(); }
 
 class BasicSuiteTest : public ::testing::Test {
 protected:
-    void SetUp() override { startSession(HostVersion::CC2015); }
+    void SetUp() override {
+        setCallLog(true);  // tests read it
+        startSession(HostVersion::CC2015);
+    }
 };
 
 }  // namespace
@@ -240,6 +243,21 @@ TEST_F(BasicSuiteTest, CallLogRecordsNamesAndResults) {
     watch().logCalls = false;
     basic().IsEqual("a", "b");
     EXPECT_EQ(watch().calls.size(), 4u);
+}
+
+// The call log is off until turned on, and then stays on for the sessions
+// after.
+TEST(CallLog, IsOffUntilTurnedOn) {
+    setCallLog(false);
+    startSession(HostVersion::CC2015);
+    basic().IsEqual("a", "b");
+    EXPECT_TRUE(watch().calls.empty());
+    setCallLog(true);
+    basic().IsEqual("a", "b");
+    startSession(HostVersion::CC2015);
+    EXPECT_TRUE(watch().logCalls);
+    basic().IsEqual("a", "b");
+    EXPECT_EQ(watch().callNames(), std::vector<std::string>{"Basic.IsEqual"});
 }
 
 TEST_F(BasicSuiteTest, NewSessionForgetsReferences) {

@@ -11,6 +11,7 @@
 class LoadedPlugin : public ::testing::Test {
 protected:
     void SetUp() override {
+        qxh::setCallLog(true);  // tests read it
         qxh::startSession(qxh::buildVersion());
         std::string error;
         ASSERT_TRUE(qxh::loadPlugin(QX_PLUGIN_PATH, &error)) << error;

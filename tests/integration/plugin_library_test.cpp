@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,6 +166,15 @@ TEST_F(CommandLine, SessionOnTheSampleWritesEveryResult) {
     EXPECT_EQ(runCommand("cmp " + dir + "/out/dump.txt " + dir + "/again/dump.txt && echo same"), "same\n");
 }
 
+TEST_F(CommandLine, CallLogIsWrittenWhenAsked) {
+    int status = -1;
+    std::string out = cli("--run 168 --log " + dir + "/calls.log", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string calls = runCommand("cat " + dir + "/calls.log");
+    EXPECT_NE(calls.find("Basic.AcquireSuite 0 AI Art Suite"), std::string::npos) << calls.substr(0, 400);
+    EXPECT_NE(calls.find("\nContext.PushAppContext 0\n"), std::string::npos) << calls.substr(0, 400);
+}
+
 // The capture examples, and a picture file brought in from the command line:
 // each session changes the document's nodes, and the example files are kept
 // in the written form.
@@ -232,3 +242,83 @@ TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
 }
 
 }  // namespace
+
+// The command entry is looked up in the plug-in's file once per session: the
+// file may even be gone by the next command (it is read again for none).
+TEST(PluginCommandEntry, FoundOncePerSession) {
+    char tmpl[] = "/tmp/qxentryXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string copy = std::string(tmpl) + "/plugin.so";
+    ASSERT_EQ(runCommand(std::string("cp ") + QX_PLUGIN_PATH + " " + copy + " && echo ok"), "ok\n");
+    qxh::startSession(qxh::buildVersion());
+    std::string error;
+    ASSERT_TRUE(qxh::loadPlugin(copy, &error)) << error;
+    ASSERT_EQ(qxh::startPlugin(), 0);
+    qxh::PanelCommand cmd;
+    cmd.funcId = 168;  // runs nothing
+    ASErr result = -1;
+    EXPECT_TRUE(qxh::runPanelCommand(cmd, &result, &error)) << error;
+    ASSERT_EQ(std::remove(copy.c_str()), 0);
+    result = -1;
+    EXPECT_TRUE(qxh::runPanelCommand(cmd, &result, &error)) << error;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(qxh::stopPlugin(), 0);
+    qxh::unloadPlugin();
+    runCommand(std::string("rm -rf ") + tmpl);
+}
+
+// ---- a session's results: all or nothing ------------------------------------
+
+std::string fileText(const std::string& path) {
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        fclose(f);
+    }
+    return text;
+}
+
+TEST_F(CommandLine, ResultsThatCannotAllBeMadeLeaveTheFolderAsItWas) {
+    int status = -1;
+    const std::string sample = std::string(QX_SOURCE_DIR) + "/examples/sample.json";
+    std::string out = cli("--document " + sample + " --out " + dir + "/out", &status);
+    ASSERT_EQ(status, 0) << out;
+    runCommand("echo mine > " + dir + "/out/notes.txt");
+    // A document that reads and writes, but whose page is too large to draw.
+    {
+        FILE* f = fopen((dir + "/huge.json").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(R"({"layers": [{"children": [{"type": "path", "segments": [{"p": [-1e308, 0]}, {"p": [1e308, 1]}]}]}]})",
+              f);
+        fclose(f);
+    }
+    const std::string listing = runCommand("ls -A " + dir + " " + dir + "/out");
+    std::map<std::string, std::string> before;
+    for (const char* f :
+         {"document.json", "dump.txt", "document.svg", "document.png", "panel.png", "session.log", "notes.txt"})
+        before[f] = fileText(dir + "/out/" + f);
+
+    out = cli("--document " + dir + "/huge.json --run 168 --out " + dir + "/out", &status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("cannot draw " + dir + "/out/"), std::string::npos) << out;
+    for (const auto& [name, text] : before) EXPECT_EQ(fileText(dir + "/out/" + name), text) << name;
+    EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), listing) << "nothing new is left behind";
+
+    // A session that succeeds replaces the results and keeps other files.
+    out = cli("--document " + sample + " --run 150 --out " + dir + "/out", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(fileText(dir + "/out/notes.txt"), "mine\n");
+    EXPECT_NE(fileText(dir + "/out/session.log").find("command 150: 0"), std::string::npos);
+    EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), listing);
+}
+
+TEST_F(CommandLine, FailedPluginLoadMakesNoFolder) {
+    int status = 0;
+    std::string out = runCommand(std::string(QX_CLI_PATH) + " --plugin " + dir + "/missing.so --out " + dir +
+                                     "/new/results 2>&1",
+                                 &status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_EQ(runCommand("ls -A " + dir), "") << out;
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MeshLines.h"
+#include "construct/DockedMeshes.h"
 #include "host/io/DocumentIO.h"
 
 namespace qxt {
@@ -96,6 +97,30 @@ protected:
         for (ai::int32 j = 0; j <= cellsJ; ++j)
             for (ai::int32 i = 0; i <= cellsI; ++i) out.push_back(NodePoint(mesh, i, j));
         return out;
+    }
+
+    // Runs MeshAddMany and answers the one mesh left, checking that every
+    // art named is gone and the mesh is sound and selected.
+    ArtObject* JoinedReplacing(const std::vector<std::string>& ids) {
+        std::vector<ArtObject*> sources;
+        for (const auto& id : ids) sources.push_back(Art(id));
+        EXPECT_EQ(MeshAddMany(0), 0);
+        ExpectClean();
+        for (size_t k = 0; k < sources.size(); ++k) EXPECT_FALSE(qxh::isLive(sources[k])) << ids[k];
+        const auto meshes = Meshes();
+        EXPECT_EQ(meshes.size(), 1u);
+        if (meshes.size() != 1) return nullptr;
+        ExpectSound(meshes[0]);
+        EXPECT_TRUE(qxh::isSelected(meshes[0]));
+        return meshes[0];
+    }
+
+    // Runs `op` and expects the document exactly as before, nothing open.
+    void ExpectUnchangedBy(const std::function<void()>& op) {
+        const std::string before = qxh::dumpDocument();
+        op();
+        EXPECT_EQ(qxh::dumpDocument(), before);
+        ExpectClean();
     }
 
     // The art of the first layer, topmost first.

@@ -52,6 +52,7 @@ protected:
     // A fresh host with the shell's basic suite in place and the operation
     // suites held (nested brackets of a command only raise the count).
     void StartSession() {
+        qxh::setCallLog(true);  // the fault sweeps compare it
         qxh::startSession(qxh::buildVersion());
         qxt::resetPluginState();
         gsSPBasic = qxh::basicSuite();

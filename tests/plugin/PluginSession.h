@@ -70,6 +70,7 @@ inline void installResources() {
 
 // A fresh host of this build's generation and a plug-in as freshly loaded.
 inline void beginSession() {
+    qxh::setCallLog(true);  // tests read it
     qxh::startSession(qxh::buildVersion());
     resetRecording();
     resetPluginState();

@@ -2,6 +2,8 @@
 // freshly loaded plug-in holds, and checked for null suite globals.
 #pragma once
 
+#include "host/HostCore.h"
+#include "host/shell/Shell.h"
 #include "mesh/Suites.h"
 #include "shell/Shell.h"
 
@@ -44,6 +46,19 @@ inline void resetPluginState() {
     qx::s::sAcquireCount = 0;
     for (unsigned k = 0; k < qx::s::sSuiteCount; ++k)
         *static_cast<void**>(qx::s::sSuiteList[k].suite) = nullptr;
+}
+
+// The end of a test's session: the host ends a session with a shut-down,
+// which frees the plug-in's globals block; a test that sent none would leave
+// the block behind when the process ends. Faults still armed are over by now.
+inline void endPlugin() {
+    if (g) {
+        qxh::watch().faults.clear();
+        SPInterfaceMessage m{};
+        m.d = SPMessageData{kSPValidSPMessageData, qxh::pluginRef(), g, qxh::basicSuite(), nullptr};
+        PluginMain(kSPInterfaceCaller, kSPInterfaceShutdownSelector, &m);
+    }
+    resetPluginState();
 }
 
 }  // namespace qxt

@@ -151,24 +151,42 @@ TEST_F(DebugReadoutTest, AlertShowsTheTextAsGiven) {
 TEST_F(DebugReadoutTest, EveryFailedHostCallLeavesNothingOpen) {
     for (bool perMesh : {false, true}) {
         SCOPED_TRACE(perMesh ? "AlertUV" : "AlertUVs");
+        int result = -1;
+        bool threw = false;
         qxt::FaultSweep([&] { StartSession(); },
                         [&] {
                             SelectedMesh(3, 2);
                             SelectedMesh(2, 1);
+                            result = -1;
+                            threw = false;
                         },
                         [&] {
                             try {
-                                if (perMesh)
-                                    EXPECT_EQ(qx::debug::AlertUV(), 0);
-                                else
-                                    EXPECT_LE(qx::debug::AlertUVs(), 1);
+                                result = perMesh ? qx::debug::AlertUV() : qx::debug::AlertUVs();
                             } catch (const ai::Error&) {
-                                EXPECT_TRUE(perMesh);  // only AlertUV passes it on
+                                threw = true;
                             }
                         },
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
-                            EXPECT_LE(qxh::alerts().size(), perMesh ? 2u : 1u);
+                            // Only AlertUV passes a failed text on; AlertUVs answers 1 then.
+                            EXPECT_TRUE(!threw || perMesh);
+                            // An alert whose suites cannot be had, or whose showing
+                            // fails, is left out silently.
+                            const bool shown = faulted != "User.MessageAlert" && faulted != "Basic.AcquireSuite";
+                            const size_t meshes = faulted == "MatchingArt.GetMatchingArt" ? 0 : 2;
+                            const size_t alerts = qxh::alerts().size();
+                            if (perMesh) {
+                                if (threw) {
+                                    EXPECT_LE(alerts, 1u);  // the first mesh's may have been shown
+                                } else {
+                                    EXPECT_EQ(result, 0);
+                                    EXPECT_EQ(alerts, shown ? meshes : meshes - 1);
+                                }
+                            } else {
+                                EXPECT_TRUE(result == 0 || result == 1);
+                                EXPECT_EQ(alerts, result == 0 && shown ? 1u : 0u);
+                            }
                         });
     }
 }

@@ -261,6 +261,17 @@ TEST_F(PathHelperTest, ShortPathsChangeNothing) {
     ExpectPoint(one[0].out, 1, 2);
     ZF_AIPathSegment_0h_to_0p33h(nullptr, 0, 1);  // nothing to read, also when closed
     ZF_AIPathSegment_check_smooth(nullptr, 0);
+    // A count of 0 (or less) touches nothing of an array that is there.
+    AIPathSegment two[2] = {Anchor(0, 0), Anchor(3, 0)};
+    two[0].corner = two[1].corner = 2;
+    for (int count : {0, -1}) {
+        ZF_AIPathSegment_0h_to_0p33h(two, count, 1);
+        ZF_AIPathSegment_check_smooth(two, count);
+        ExpectPoint(two[0].out, 0, 0);
+        ExpectPoint(two[1].in, 3, 0);
+        EXPECT_EQ(two[0].corner, 2);
+        EXPECT_EQ(two[1].corner, 2);
+    }
 }
 
 TEST_F(PathHelperTest, CornerFlagsFollowTheHandles) {

@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(qxh::watch().misuse.empty())
             << qxh::watch().misuse.front().fn << ": " << qxh::watch().misuse.front().what;
         qxt::resetRecording();
-        qxt::resetPluginState();
+        qxt::endPlugin();
     }
 
     static ASErr Started() { return sendNotify(g->notifierStarted, kAIApplicationStartedNotifier); }
@@ -327,6 +327,40 @@ TEST_F(PanelLifeTest, TheIconAsThisHostGenerationTakesIt) {
     EXPECT_EQ(icons.lightSizes,
               (std::vector<std::uint32_t>{std::uint32_t(w.size()), std::uint32_t(w2.size())}));
 #endif
+#endif
+}
+
+// The icon reader on pictures of more than one 1024-byte block and of
+// exactly one block (its next read gives nothing): each arrives whole.
+TEST_F(PanelLifeTest, TheIconReaderTakesWholeBlocksAndTheRest) {
+#if QX_BUILD <= QX_BUILD_CC17_1
+    auto bytes = [](size_t n, int seed) {
+        std::vector<std::uint8_t> b(n);
+        for (size_t k = 0; k < n; ++k) b[k] = std::uint8_t(k * 7 + size_t(seed));
+        return b;
+    };
+    const auto w = bytes(1024, 1), d = bytes(2500, 2), w2 = bytes(2048, 3), d2 = bytes(1023, 4);
+    qxh::setResource("PNGI", "QXLogoW", w);
+    qxh::setResource("PNGI", "QXLogoD", d);
+    qxh::setResource("PNGI", "QXLogoW_at_2x", w2);
+    qxh::setResource("PNGI", "QXLogoD_at_2x", d2);
+    ASSERT_EQ(qxt::startPanel(), kNoErr);
+    const qxh::PanelIcons& icons = qxt::hostPanel()->icons;
+    EXPECT_EQ(icons.setCount, 1);
+#if QX_BUILD == QX_BUILD_CS6
+    EXPECT_EQ(icons.darkPngs, (std::vector<std::vector<std::uint8_t>>{d}));
+    EXPECT_EQ(icons.darkSizes, std::vector<std::uint32_t>{2500});
+    EXPECT_EQ(icons.lightPngs, (std::vector<std::vector<std::uint8_t>>{w}));
+    EXPECT_EQ(icons.lightSizes, std::vector<std::uint32_t>{1024});
+#else
+    EXPECT_EQ(icons.darkPngs, (std::vector<std::vector<std::uint8_t>>{d, d2}));
+    EXPECT_EQ(icons.darkSizes, (std::vector<std::uint32_t>{2500, 1023}));
+    EXPECT_EQ(icons.lightPngs, (std::vector<std::vector<std::uint8_t>>{w, w2}));
+    EXPECT_EQ(icons.lightSizes, (std::vector<std::uint32_t>{1024, 2048}));
+#endif
+    EXPECT_EQ(qxt::stopPanel(), kNoErr);
+#else
+    GTEST_SKIP() << "this build gives its icons by resource number";
 #endif
 }
 

@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(qxh::watch().misuse.empty())
             << qxh::watch().misuse.front().fn << ": " << qxh::watch().misuse.front().what;
         qxt::resetRecording();
-        qxt::resetPluginState();
+        qxt::endPlugin();
     }
 
     // Starts the plug-in, shows the panel from the menu and lets it paint.
@@ -172,6 +172,34 @@ TEST_F(PanelWindowTest, HostilePicturesLeaveTheButtonBare) {
     EXPECT_EQ(qxt::hostPanel()->shown, true);
 }
 
+// The picture reader on an image of exactly one 1024-byte block (its pixels
+// at the very end, so the next read gives nothing) and on one of several
+// blocks and a rest: both arrive whole.
+TEST_F(PanelWindowTest, PicturesOfOneWholeBlockAndOfSeveralArriveWhole) {
+    std::vector<std::uint8_t> block = qxt::bmp32(2, 2, std::vector<std::uint32_t>(4, bgra(0, 255, 0, 255)));
+    const std::vector<std::uint8_t> pixels(block.begin() + 54, block.end());
+    block.resize(1024 - pixels.size(), 0);
+    block.insert(block.end(), pixels.begin(), pixels.end());
+    const std::uint32_t offset = 1024 - std::uint32_t(pixels.size());
+    for (int k = 0; k < 4; ++k) block[10 + size_t(k)] = std::uint8_t(offset >> (8 * k));
+    block[2] = 0;  // the file size field: 1024
+    block[3] = 4;
+    ASSERT_EQ(block.size(), 1024u);
+    std::vector<std::uint32_t> many(32 * 32, bgra(0, 0, 255, 255));
+    many[31] = bgra(255, 0, 0, 255);  // the file's last bytes: the top row's right end
+    const std::vector<std::uint8_t> several = qxt::bmp32(32, 32, many);
+    ASSERT_GT(several.size(), 4096u);
+    qxh::setResource("BMPP", "IMG_SET_OF_PATHS", block);
+    qxh::setResource("BMPP", "IMG_AXES_AND_NODES", several);
+    Open();
+    const auto [x0, y0] = Corner(0);
+    EXPECT_EQ(At(x0 + 18, y0 + 18), RGB(0, 255, 0));
+    const auto [x1, y1] = Corner(1);
+    EXPECT_EQ(At(x1 + 18, y1 + 18), RGB(255, 0, 0));
+    EXPECT_EQ(At(x1 + 2 + 31, y1 + 2), RGB(0, 0, 255));
+    EXPECT_EQ(At(x1 + 2 + 30, y1 + 2), RGB(255, 0, 0));
+}
+
 TEST_F(PanelWindowTest, PressSinksAndOnlyAReleaseOnTheSameButtonRuns) {
     Open();
     ASSERT_TRUE(qxh::panelMouseMove(21, 21));
@@ -228,7 +256,7 @@ TEST_F(PanelWindowTest, CheckBoxesToggleAtOnceAndRunNothing) {
     qxh::panelMouseDown(195, 10);
     EXPECT_EQ(At(kMarkX + 6, kMarkY), kWhite);
     EXPECT_EQ(At(kMarkX, kMarkY + 3), kWhite);
-    EXPECT_EQ(At(kBoxX, 10), RGB(128, 128, 128));  // the frame stays
+    EXPECT_EQ(At(kBoxX, kBoxY + 6), RGB(128, 128, 128));  // the frame stays
     qxh::panelMouseUp(195, 10);
     EXPECT_EQ(Commands(), 0);
     EXPECT_EQ(At(kMarkX + 6, kMarkY), kWhite);

@@ -1,8 +1,10 @@
 // The shared helpers that read a mesh's selection and handles: the selected
-// sides and corner nodes, and the smooth flags of one vertex.
+// sides and corner nodes, the smooth flags of one vertex and of every node,
+// and the pixel-perfect flag of new marks.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "MeshOpFixture.h"
 #include "mesh/Helpers.h"
@@ -135,6 +137,88 @@ TEST_F(SmoothTest, AnInnerNodeGetsTheFlagsOfItsIncreasingSegments) {
         qxt::sMeshVertexIterator->Release(v);
         ExpectClean();
     }
+}
+
+// Every node of a mesh: each node with a pair gets the pair's flag on its
+// increasing segment from its handles (a bent pair 0, a straight one 1);
+// every other flag (decreasing segments, lone border segments, corners)
+// stays as it was. The iterators are all given back, also when a node
+// cannot be had.
+TEST_F(SmoothTest, EveryNodeOfTheMeshGetsItsPairFlags) {
+    StartSession();
+    ArtObject* mesh = NewMesh(3, 2);
+    const AIMeshAxis axes[2] = {kAIMeshIAxis, kAIMeshJAxis};
+    const AIMeshAxisSense senses[2] = {kAIMeshAxisIncreasing, kAIMeshAxisDecreasing};
+    auto eachNode = [&](const std::function<void(ai::int32, ai::int32, AIMeshVertexIterator)>& work) {
+        for (ai::int32 j = 0; j <= 2; ++j)
+            for (ai::int32 i = 0; i <= 3; ++i) {
+                AIMeshVertexIterator v = nullptr;
+                ASSERT_EQ(qxt::sMesh->GetNode(mesh, i, j, &v), kNoErr);
+                work(i, j, v);
+                qxt::sMeshVertexIterator->Release(v);
+            }
+    };
+    // Every flag preset: 1 on corners and on node (1, 1)'s I+ (whose handle
+    // is then bent), 0 elsewhere.
+    auto preset = [](ai::int32 i, ai::int32 j, int a, int s) {
+        const bool corner = (i == 0 || i == 3) && (j == 0 || j == 2);
+        return corner || (i == 1 && j == 1 && a == 0 && s == 0) ? 1 : 0;
+    };
+    eachNode([&](ai::int32 i, ai::int32 j, AIMeshVertexIterator v) {
+        for (int a = 0; a < 2; ++a)
+            for (int s = 0; s < 2; ++s) {
+                const ai::int32 k = qxt::sMeshVertexIterator->GetSegmentIndex(v, axes[a], senses[s]);
+                if (k >= 0) qxt::sMeshVertexIterator->SetSmooth(v, k, preset(i, j, a, s));
+            }
+        if (i == 1 && j == 1) {
+            const ai::int32 k = qxt::sMeshVertexIterator->GetSegmentIndex(v, kAIMeshIAxis, kAIMeshAxisIncreasing);
+            const AIRealPoint bent{AIReal(1.3), AIReal(1.2)};
+            qxt::sMeshVertexIterator->SetTangent(v, k, &bent);
+        }
+    });
+
+    EXPECT_EQ(ZF_MeshNodes_CheckSmooth(mesh), 0);
+    eachNode([&](ai::int32 i, ai::int32 j, AIMeshVertexIterator v) {
+        for (int a = 0; a < 2; ++a) {
+            const bool pair =
+                qxt::sMeshVertexIterator->GetSegmentIndex(v, axes[a], kAIMeshAxisIncreasing) >= 0 &&
+                qxt::sMeshVertexIterator->GetSegmentIndex(v, axes[a], kAIMeshAxisDecreasing) >= 0;
+            for (int s = 0; s < 2; ++s) {
+                const ai::int32 k = qxt::sMeshVertexIterator->GetSegmentIndex(v, axes[a], senses[s]);
+                if (k < 0) continue;
+                const bool bent = i == 1 && j == 1 && a == 0;
+                const int want = pair && s == 0 ? (bent ? 0 : 1) : preset(i, j, a, s);
+                EXPECT_EQ(qxt::sMeshVertexIterator->GetSmooth(v, k) ? 1 : 0, want)
+                    << "node " << i << "," << j << " axis " << a << " sense " << s;
+            }
+        }
+    });
+    ExpectClean();
+
+    // A node the host will not hand out ends the walk with nothing open.
+    qxh::watch().faults.failNth("Mesh.GetNode", 5);
+    EXPECT_EQ(ZF_MeshNodes_CheckSmooth(mesh), 0);
+    EXPECT_EQ(qxh::watch().faults.injected, 1);
+    qxh::watch().faults.clear();
+    ExpectClean();
+}
+
+// ---- pixel-perfect flag of new marks ------------------------------------------------
+
+TEST_F(SmoothTest, PixelPerfectIsSetAsAskedAndAFailureIsAnswered) {
+    StartSession();
+    ArtObject* art = NewMesh(1, 1);
+    ASSERT_TRUE(art->pixelPerfect);  // new art starts with it on
+    EXPECT_EQ(ZF_SetPixelPerfect(&art, 0), kNoErr);
+    EXPECT_FALSE(art->pixelPerfect);
+    EXPECT_EQ(ZF_SetPixelPerfect(&art, 1), kNoErr);
+    EXPECT_TRUE(art->pixelPerfect);
+    EXPECT_EQ(ZF_SetPixelPerfect(nullptr, 0), kBadParameterErr);
+    qxh::watch().faults.failNth("Art.SetArtPixelPerfect", 1);
+    EXPECT_EQ(ZF_SetPixelPerfect(&art, 0), kFaultInjectedErr);
+    qxh::watch().faults.clear();
+    EXPECT_TRUE(art->pixelPerfect);
+    ExpectClean();
 }
 
 }  // namespace

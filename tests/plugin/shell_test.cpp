@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         qxt::resetRecording();
-        qxt::resetPluginState();
+        qxt::endPlugin();
     }
 
     // Sends a message the way the host does, with the recording basic suite.

@@ -1,0 +1,77 @@
+// The console report of a benchmark program, keeping each figure for a table
+// of growth per doubling of the mesh's side: the CPU time per iteration, the
+// least of the repetitions (a shared machine only ever makes a run slower).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qxbench {
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::vector<std::string> order;                             // benchmark names as first seen
+    std::map<std::string, std::map<int, double>> microseconds;  // name -> side -> time per iteration
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const std::string& name = r.run_name.function_name;
+            if (!microseconds.count(name)) order.push_back(name);
+            auto& best = microseconds[name];
+            const int side = std::stoi(r.run_name.args);
+            const double t = r.GetAdjustedCPUTime();
+            if (!best.count(side) || t < best[side]) best[side] = t;
+        }
+    }
+};
+
+// Runs the benchmarks given on the command line and prints the two tables
+// for sides first, 2·first, ... last.
+inline int runAndTabulate(int argc, char** argv, int first, int last) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    std::printf("\nCPU time per iteration (us), least of the repetitions:\n%-16s", "benchmark");
+    for (int side = first; side <= last; side *= 2) std::printf(" %11d", side);
+    std::printf("\n");
+    for (const std::string& name : collector.order) {
+        std::printf("%-16s", name.c_str());
+        for (int side = first; side <= last; side *= 2) {
+            auto t = collector.microseconds[name].find(side);
+            if (t != collector.microseconds[name].end())
+                std::printf(" %11.1f", t->second);
+            else
+                std::printf(" %11s", "-");
+        }
+        std::printf("\n");
+    }
+    std::printf("\nGrowth when the side doubles (4x the cells; about 4 is linear in the cells):\n");
+    std::printf("%-16s", "benchmark");
+    for (int side = first; side < last; side *= 2)
+        std::printf(" %11s", (std::to_string(side) + "->" + std::to_string(2 * side)).c_str());
+    std::printf("\n");
+    for (const std::string& name : collector.order) {
+        const auto& t = collector.microseconds[name];
+        std::printf("%-16s", name.c_str());
+        for (int side = first; side < last; side *= 2) {
+            auto a = t.find(side), b = t.find(2 * side);
+            if (a != t.end() && b != t.end() && a->second > 0)
+                std::printf(" %11.2f", b->second / a->second);
+            else
+                std::printf(" %11s", "-");
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
+}  // namespace qxbench

@@ -1,0 +1,232 @@
+// Joining docked meshes: strips and grids of cells whatever each mesh's own
+// grid and orientation, the corner tolerance, the tilings refused, meshes
+// inside a group, and the document after any failed host call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "JoinFixture.h"
+#include "construct/DockedMeshes.h"
+
+namespace {
+
+using qx::s::sBlendStyle;
+
+class DockedMeshesTest : public qxt::JoinTest {
+protected:
+    // The places of the result's corner nodes and of all its nodes.
+    std::set<std::pair<double, double>> NodeSet(ArtObject* mesh) {
+        const auto all = NodePoints(mesh);
+        return {all.begin(), all.end()};
+    }
+
+    // Runs the join and answers the one mesh left, checking that the
+    // sources are gone and the result is selected with the topmost source's
+    // opacity and blending mode.
+    ArtObject* JoinAndCheck(const std::vector<std::string>& ids) {
+        EXPECT_EQ(sBlendStyle->SetOpacity(Art(ids[0]), AIReal(0.25)), kNoErr);
+        EXPECT_EQ(sBlendStyle->SetBlendingMode(Art(ids[0]), 2), kNoErr);
+        ArtObject* made = JoinedReplacing(ids);
+        if (!made) return nullptr;
+        EXPECT_DOUBLE_EQ(sBlendStyle->GetOpacity(made), 0.25);
+        EXPECT_EQ(sBlendStyle->GetBlendingMode(made), 2);
+        return made;
+    }
+
+    void ExpectRefused() {
+        ExpectUnchangedBy([] { EXPECT_EQ(MeshAddMany(0), 1); });
+    }
+
+    // A unit cell whose corner 0 lies at (x, y) and whose I axis turns by
+    // `quarter` quarter turns counter-clockwise.
+    static std::string Unit(const std::string& id, double x, double y, int quarter) {
+        std::vector<std::pair<double, double>> c = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+        std::rotate(c.begin(), c.begin() + (4 - quarter % 4) % 4, c.end());
+        return Cell(id, c);
+    }
+};
+
+// Three cells in a row, the middle one turned: one 3 x 1 mesh along the row.
+TEST_F(DockedMeshesTest, AStripOfThreeCellsBecomesOneRow) {
+    Load(Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Grid("c", 2, 1, 2, 0, 0.5, 1));
+    ArtObject* made = JoinAndCheck({"a", "b", "c"});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(SizeI(made) * SizeJ(made), 4);
+    EXPECT_EQ(std::min(SizeI(made), SizeJ(made)), 1);
+    const auto nodes = NodeSet(made);
+    for (double x : {0.0, 1.0, 2.0, 2.5, 3.0})
+        for (double y : {0.0, 1.0}) EXPECT_TRUE(nodes.count({x, y})) << x << "," << y;
+    EXPECT_EQ(nodes.size(), 10u);
+}
+
+// A 2 x 2 grid of cells, each with its own grid size and orientation.
+TEST_F(DockedMeshesTest, ATwoByTwoGridBecomesOneMesh) {
+    Load(Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 2) + ", " + Grid("c", 2, 1, 0, 1, 0.5, 1) + ", " +
+         Unit("d", 1, 1, 3));
+    ArtObject* made = JoinAndCheck({"a", "b", "c", "d"});
+    ASSERT_TRUE(made);
+    // The 2-cell side of "c" runs along x: the row above has three cells.
+    const auto nodes = NodeSet(made);
+    for (double x : {0.0, 1.0, 2.0})
+        for (double y : {0.0, 1.0, 2.0}) EXPECT_TRUE(nodes.count({x, y})) << x << "," << y;
+    for (const auto& n : nodes) {
+        EXPECT_GE(n.first, 0);
+        EXPECT_LE(n.first, 2);
+        EXPECT_GE(n.second, 0);
+        EXPECT_LE(n.second, 2);
+    }
+}
+
+// A 2 x 3 grid: the lines are sewn first, then the lines to each other.
+TEST_F(DockedMeshesTest, ATwoByThreeGridBecomesOneMesh) {
+    std::string doc;
+    const int turn[6] = {0, 3, 1, 2, 0, 1};
+    for (int k = 0; k < 6; ++k)
+        doc += (k ? ", " : "") + Unit(std::string(1, char('a' + k)), k % 2, k / 2, turn[k]);
+    Load(doc);
+    ArtObject* made = JoinAndCheck({"a", "b", "c", "d", "e", "f"});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(SizeI(made) * SizeJ(made), 6);
+    const auto nodes = NodeSet(made);
+    EXPECT_EQ(nodes.size(), 12u);
+    for (double x : {0.0, 1.0, 2.0})
+        for (double y : {0.0, 1.0, 2.0, 3.0}) EXPECT_TRUE(nodes.count({x, y})) << x << "," << y;
+}
+
+// Corners 0.4 apart are one point; 0.6 apart they are not.
+TEST_F(DockedMeshesTest, CornersWithinHalfAUnitMeet) {
+    Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1.4, 0));
+    ArtObject* made = JoinAndCheck({"a", "b"});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(NodePoint(made, 1, 0), std::make_pair(1.2, 0.0));
+    StartSession();
+    Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1.6, 0));
+    ExpectRefused();
+}
+
+TEST_F(DockedMeshesTest, TilingsThatAreNeitherStripNorGridAreRefused) {
+    const std::string cases[] = {
+        // an L of four cells
+        Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 0) + ", " + Unit("c", 2, 0, 0) + ", " + Unit("d", 0, 1, 0),
+        // three cells at one corner point
+        Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 0) + ", " + Unit("c", 0, 1, 0),
+        // two meshes lying on each other
+        Grid("a", 2, 2, 0, 0) + ", " + Grid("b", 1, 3, 0, 0, 2, 2.0 / 3),
+        // a strip, and beside it a ring of four cells round a hole: the
+        // counts of a strip, but no walk reaches the ring
+        Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 0) + ", " + Cell("r1", {{10, 0}, {14, 0}, {13, 1}, {11, 1}}) +
+            ", " + Cell("r2", {{14, 0}, {14, 4}, {13, 3}, {13, 1}}) + ", " +
+            Cell("r3", {{14, 4}, {10, 4}, {11, 3}, {13, 3}}) + ", " + Cell("r4", {{10, 4}, {10, 0}, {11, 1}, {11, 3}}),
+    };
+    for (const auto& doc : cases) {
+        StartSession();
+        Load(doc);
+        ExpectRefused();
+    }
+}
+
+// A vertex selection on a source does not steer the join: its corners come
+// from the points the meshes share.
+TEST_F(DockedMeshesTest, ASourcesPartialSelectionDoesNotSteerTheJoin) {
+    Load(Grid("a", 2, 1, 0, 0) + ", " + Grid("b", 2, 1, 2, 0));
+    Select(Art("b"), {"2,0", "2,1", "1,0"});
+    ArtObject* made = JoinAndCheck({"a", "b"});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(SizeI(made), 4);
+    EXPECT_EQ(SizeJ(made), 1);
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(NodePoint(made, i, 1), std::make_pair(double(i), 1.0));
+}
+
+// Docked meshes alone in a group: the result is moved above the group,
+// which stays behind, empty.
+TEST_F(DockedMeshesTest, AResultAloneInItsGroupMovesAboveIt) {
+    Load(R"({"type": "group", "id": "g", "children": [)" + Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1, 0) +
+         "]}");
+    ArtObject* group = Art("g");
+    ArtObject* made = JoinAndCheck({"a", "b"});
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(qxh::isLive(group));
+    EXPECT_TRUE(group->children.empty());
+    ASSERT_EQ(LayerArt().size(), 2u);
+    EXPECT_EQ(LayerArt()[0], made);
+    EXPECT_EQ(LayerArt()[1], group);
+}
+
+// Only the joined mesh leaves the group: another object left alone in the
+// first mesh's group stays where it is.
+TEST_F(DockedMeshesTest, AnotherLoneChildStaysInItsGroup) {
+    Load(R"({"type": "group", "id": "g", "children": [)" + Grid("a", 1, 1, 0, 0) + ", " + Path("p", {{5, 5}, {6, 6}}) +
+         R"(]}, )" + Grid("b", 1, 1, 1, 0));
+    ArtObject* made = JoinAndCheck({"a", "b"});
+    ASSERT_TRUE(made);
+    ArtObject* group = Art("g");
+    ASSERT_EQ(group->children.size(), 1u);
+    EXPECT_EQ(group->children[0], Art("p"));
+}
+
+// The dispatcher's cell: two meshes are joined, one mesh and three paths
+// leave everything as it is.
+TEST_F(DockedMeshesTest, TheDispatcherJoinsUnderEveryModifier) {
+    for (int combination = 0; combination < 4; ++combination) {
+        StartSession();
+        Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1, 0));
+        Click(161, combination);
+        ExpectClean();
+        ASSERT_EQ(Meshes().size(), 1u);
+        EXPECT_EQ(SizeI(Meshes()[0]), 2);
+    }
+    StartSession();
+    Load(Grid("a", 1, 1, 0, 0) + ", " + Path("p", {{0, 0}, {1, 0}}) + ", " + Path("q", {{1, 0}, {1, 1}}) + ", " +
+         Path("r", {{1, 1}, {0, 1}}));
+    const std::string before = qxh::dumpDocument();
+    Click(161, 0);
+    EXPECT_EQ(qxh::dumpDocument(), before);
+    ExpectClean();
+}
+
+TEST_F(DockedMeshesTest, CellTypesFollowTheTable) {
+    CManyMeshAdd join;
+    EXPECT_EQ(join.GetCellType(1, 1, 1, 1), 0);
+    EXPECT_EQ(join.GetCellType(2, 1, 1, 2), 1);
+    EXPECT_EQ(join.GetCellType(4, 2, 1, 2), 2);
+    EXPECT_EQ(join.GetCellType(2, 2, 2, 2), 3);
+    EXPECT_EQ(join.GetCellType(4, 2, 2, 4), 4);
+    EXPECT_EQ(join.GetCellType(4, 4, 4, 4), 5);
+    EXPECT_EQ(join.GetCellType(1, 2, 1, 2), -1);
+    EXPECT_EQ(join.GetCellType(3, 1, 1, 1), -1);
+}
+
+// Every host call failed in turn: the document exactly as before, or the
+// joined mesh with every source gone (one may stay when its disposal failed).
+TEST_F(DockedMeshesTest, EveryFailedHostCallLeavesTheDocumentAsItWas) {
+    const std::string doc = Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Unit("c", 0, 1, 2) + ", " +
+                            Grid("d", 1, 2, 1, 1, 1, 0.5);
+    std::set<std::pair<double, double>> clean;
+    Load(doc);
+    ASSERT_EQ(MeshAddMany(0), 0);
+    ASSERT_EQ(Meshes().size(), 1u);
+    clean = NodeSet(Meshes()[0]);
+    std::vector<ArtObject*> sources;
+    ConstructionSweep(
+        [&] {
+            Load(doc);
+            sources = {Art("a"), Art("b"), Art("c"), Art("d")};
+        },
+        [] { MeshAddMany(0); },
+        [&](const std::string& faulted) {
+            int left = 0;
+            for (ArtObject* s : sources) left += qxh::isLive(s);
+            if (left == 4 && Meshes().size() == 4) return false;
+            ArtObject* made = ResultBeside(sources);
+            if (!made) return true;
+            ExpectSound(made);
+            if (!SilentFault(faulted)) {
+                EXPECT_EQ(NodeSet(made), clean);
+            }
+            EXPECT_LE(left, faulted == "Art.DisposeArt" ? 1 : 0);
+            return true;
+        });
+}
+
+}  // namespace
