@@ -1,0 +1,302 @@
+// Every cell of the panel's dispatch table under host faults: each cell runs
+// as a click runs it (the shell's bracket, the application context, the
+// dispatcher, the operations' bracket) on a document that gives it real
+// work, once cleanly and then once for every host call of that clean run,
+// failing the n-th call (n = 1, 2, ...). The run after the last call fails
+// nothing: it is the clean run. After every run nothing is open or misused,
+// every mesh is sound, and the document is either as it was before the
+// click or exactly the clean run's result. A failed call that answers as a
+// normal one would (a yes/no question, a piece of arithmetic) may steer the
+// work elsewhere; then every mesh must still be sound and no art of the
+// user's may be lost unless the clean run also consumed it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../plugin/JoinFixture.h"
+#include "host/mesh/Mesh.h"
+#include "host/shell/Shell.h"
+
+namespace {
+
+// The documents a cell starts from.
+enum class Fx {
+    Points,     // a painted 3 x 3 mesh: a block of nodes, a vertex and knots selected
+    Corner,     // a corner node and the vertex next to it selected
+    Row,        // three nodes of one row selected
+    TwoPainted, // two painted 3 x 3 meshes, a region selected in each
+    Spread,     // a row of nodes with a vertex and knots between, an open path below
+    Capture,    // a small mesh over a painted mesh over a raster (examples/capture.json)
+    TwoMeshes,  // two 2 x 2 meshes side by side
+    Docked,     // two one-cell meshes sharing a side
+    Pending,    // the operation is not built yet: nothing to sweep
+};
+
+// One row per function id, cells in the order [], [Alt], [Ctrl], [Ctrl]+[Alt].
+// A cell the dispatcher leaves empty still runs its brackets: it is swept on
+// the points fixture.
+struct Row {
+    int id;
+    Fx fx[4];
+};
+
+constexpr Fx P = Fx::Points;
+constexpr Fx W = Fx::Pending;
+const Row kTable[] = {
+    {131, {P, P, P, P}},
+    {132, {P, P, P, P}},
+    {133, {Fx::Corner, Fx::Corner, Fx::Corner, Fx::Corner}},
+    {134, {P, P, P, P}},
+    {135, {P, P, P, P}},
+    {136, {P, P, P, P}},
+    {137, {P, P, P, P}},
+    {138, {P, P, P, P}},
+    {139, {Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted}},
+    {140, {W, W, W, W}},  // mesh cutter
+    {141, {W, W, W, W}},  // mesh from paths
+    {142, {W, W, W, W}},  // brush grid
+    {143, {W, W, W, W}},  // mesh from brush grid
+    {144, {P, P, P, Fx::Corner}},
+    {145, {P, P, P, P}},
+    {146, {P, P, P, P}},
+    {147, {P, P, P, P}},
+    {148, {P, P, P, P}},
+    {149, {P, P, P, P}},
+    {150, {P, P, P, P}},
+    {151, {P, P, P, P}},
+    {152, {Fx::TwoMeshes, Fx::TwoMeshes, Fx::TwoMeshes, Fx::TwoMeshes}},
+    {153, {Fx::TwoMeshes, Fx::TwoMeshes, Fx::TwoMeshes, Fx::TwoMeshes}},
+    {154, {P, P, P, P}},
+    {155, {P, P, P, P}},
+    {156, {P, P, P, P}},
+    {157, {Fx::Spread, Fx::Spread, Fx::Spread, Fx::Spread}},
+    {158, {Fx::Capture, Fx::Capture, Fx::Capture, Fx::Capture}},
+    {159, {P, P, P, Fx::Row}},
+    {160, {P, P, P, P}},
+    {161, {Fx::Docked, Fx::Docked, Fx::Docked, Fx::Docked}},
+    {162, {W, W, W, W}},  // density times
+    {163, {W, W, W, W}},  // density divided
+    {164, {W, W, W, W}},  // row from a path
+    {165, {W, W, W, W}},  // zero rows
+    {166, {P, P, P, P}},
+    {167, {P, P, P, P}},
+    {168, {P, P, P, P}},
+    {169, {P, P, P, P}},
+    {170, {W, W, W, W}},  // sewn paths
+};
+
+// Cells whose clean run rightly changes nothing: the empty cells and the
+// read-out that only shows an alert.
+bool ChangesNothing(int id, int combination) {
+    if (id == 168 || id == 169) return true;
+    return (combination == 3 && (id == 134 || id == 135 || id == 147 || id == 148 || id == 160 ||
+                                 id == 162 || id == 163)) ||
+           (combination >= 2 && id == 138) || (combination == 1 && id == 165);
+}
+
+const char* const kKeys[] = {"[]", "[Alt]", "[Ctrl]", "[Ctrl]+[Alt]"};
+
+// Where this source tree's examples are.
+std::string ExamplesDir() {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind("/tests/")) + "/examples/";
+}
+
+// The totals of one test program's run, printed at its end.
+struct Totals {
+    int cells = 0, runs = 0, faults = 0, silent = 0;
+    ~Totals() {
+        if (cells)
+            std::printf("panel fault sweep: %d cells, %d runs, %d faults injected, %d answered as normal\n",
+                        cells, runs, faults, silent);
+    }
+};
+Totals totals;
+
+class PanelFaultSweep : public qxt::JoinTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The nodes of a painted 3 x 3 mesh, each its own colour and opacity,
+    // those inside [i0, i1] x [j0, j1] selected.
+    static std::string PaintedNodes(int i0, int i1, int j0, int j1) {
+        std::string nodes;
+        for (int j = 0; j <= 3; ++j)
+            for (int i = 0; i <= 3; ++i) {
+                char buf[200];
+                const bool selected = i >= i0 && i <= i1 && j >= j0 && j <= j1;
+                std::snprintf(buf, sizeof buf,
+                              R"(%s{"node": [%d, %d], "color": {"kind": "rgb", "values": [%.2f, %.2f, %.2f]}, "opacity": %.2f, "selected": %s})",
+                              nodes.empty() ? "" : ", ", i, j, i / 3.0, j / 3.0, (i + j) / 6.0,
+                              1 - (i * 4 + j) / 40.0, selected ? "true" : "false");
+                nodes += buf;
+            }
+        return nodes;
+    }
+
+    static std::string PaintedMesh(const std::string& id, double x, int i0, int i1, int j0, int j1) {
+        char head[200];
+        std::snprintf(head, sizeof head,
+                      R"({"type": "mesh", "id": "%s", "selected": true, "grid": {"I": 3, "J": 3, "origin": [%g, 0], "cell": [10, 10], "nodes": [)",
+                      id.c_str(), x);
+        return head + PaintedNodes(i0, i1, j0, j1) + "]}}";
+    }
+
+    void Build(Fx fx) {
+        switch (fx) {
+            case Fx::Points: {
+                Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 3, "J": 3, "origin": [0, 0], "cell": [10, 10], "nodes": [)" +
+                     PaintedNodes(1, 2, 1, 2) +
+                     R"(], "chains": [{"from": [1, 1], "to": [1, 2], "vertices": [{"at": 0.5, "selected": true}], "knots": [1, 1]},)"
+                     R"( {"from": [0, 0], "to": [1, 0], "knots": [2]}, {"from": [0, 2], "to": [1, 2], "vertices": [{"at": 0.4}]}]}})");
+                break;
+            }
+            case Fx::Corner:
+                Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],)"
+                     R"( "nodes": [{"node": [0, 0], "p": [-2, 1], "selected": true}],)"
+                     R"( "chains": [{"from": [0, 0], "to": [1, 0], "vertices": [{"at": 0.5, "selected": true}], "knots": [1, 1]}]}})");
+                break;
+            case Fx::Row:
+                Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 3, "J": 2, "origin": [0, 0], "cell": [10, 10],)"
+                     R"( "nodes": [{"node": [0, 1], "selected": true}, {"node": [2, 1], "selected": true}, {"node": [3, 1], "selected": true}, {"node": [1, 1], "p": [11, 13]}]}})");
+                break;
+            case Fx::TwoPainted:
+                Load(PaintedMesh("top", 0, 0, 1, 0, 2) + ", " + PaintedMesh("bottom", 40, 1, 3, 1, 3));
+                break;
+            case Fx::Spread:
+                Load(Path("p", {{0, -1}, {2, -2}, {4, -1}}) +
+                     R"(, {"type": "mesh", "id": "m", "selected": true, "grid": {"I": 3, "J": 1, "origin": [0, 0], "cell": [1, 1],)"
+                     R"( "nodes": [{"node": [0, 0], "selected": true}, {"node": [3, 0], "selected": true}],)"
+                     R"( "chains": [{"from": [1, 0], "to": [2, 0], "vertices": [{"at": 0.5}], "knots": [0, 2]},)"
+                     R"( {"from": [0, 0], "to": [0, 1], "vertices": [{"at": 0.5, "selected": true}]}]}})");
+                break;
+            case Fx::Capture: {
+                std::string error;
+                ASSERT_TRUE(qxh::readDocumentFile(ExamplesDir() + "capture.json", &error)) << error;
+                break;
+            }
+            case Fx::TwoMeshes:
+                Load(Grid("a", 2, 2, 0, 0) + ", " + Grid("b", 2, 2, 2, 0));
+                break;
+            case Fx::Docked:
+                Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1, 0));
+                break;
+            case Fx::Pending:
+                break;
+        }
+    }
+
+    // Every art object of the document in tree order.
+    static std::vector<ArtObject*> AllArt() {
+        std::vector<ArtObject*> out;
+        qxh::forEachArt([&](ArtObject* a) { out.push_back(a); });
+        return out;
+    }
+
+    static std::vector<bool> Alive(const std::vector<ArtObject*>& art) {
+        std::vector<bool> out;
+        for (ArtObject* a : art) out.push_back(qxh::isLive(a));
+        return out;
+    }
+
+    // A failed release, disposal or pop keeps what it would have closed.
+    static bool KeepsOneOpen(const std::string& fn) {
+        for (const char* word : {"Release", "Dispose", "Pop", "Free", "Delete", "Unlock", "End"})
+            if (fn.find(word) != std::string::npos) return true;
+        return false;
+    }
+
+    struct Outcome {
+        std::string dump;
+        std::vector<bool> alive;  // of the art the fixture made
+        size_t alerts = 0;
+        int injected = 0;
+    };
+
+    // One click of the cell on a fresh fixture, with `arm` setting the fault.
+    Outcome Run(Fx fx, int id, int combination, const std::function<void()>& arm, const std::string& faulted) {
+        StartSession();
+        Build(fx);
+        const std::vector<ArtObject*> art = AllArt();
+        const std::map<std::string, int, std::less<>> open = qxh::watch().open;
+        const size_t alertsBefore = qxh::alerts().size();
+        qxh::watch().clearLog();
+        arm();
+        Click(id, combination);
+        const int injected = qxh::watch().faults.injected;
+        qxh::watch().faults.clear();
+
+        int extra = 0;
+        for (const auto& kind : qxh::watch().open) {
+            const auto was = open.find(kind.first);
+            const int before = was == open.end() ? 0 : was->second;
+            EXPECT_GE(kind.second, before) << kind.first << " closed once too often";
+            extra += kind.second - before;
+        }
+        EXPECT_LE(extra, KeepsOneOpen(faulted) ? 1 : 0) << "left open";
+        EXPECT_TRUE(qxh::watch().misuse.empty())
+            << qxh::watch().misuse.front().fn << ": " << qxh::watch().misuse.front().what;
+        EXPECT_EQ(CColorOpacity::sm_bUseAll, 0);
+        EXPECT_EQ(qxh::contextDepth(), 0);
+        for (ArtObject* m : Meshes()) {
+            std::string why;
+            EXPECT_TRUE(qxh::checkMeshInvariants(*m->mesh, &why)) << why;
+        }
+        return Outcome{qxh::dumpDocument(), Alive(art), qxh::alerts().size() - alertsBefore, injected};
+    }
+};
+
+TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRunLeftIt) {
+    const Row& row = kTable[GetParam()];
+    for (int combination = 0; combination < 4; ++combination) {
+        const Fx fx = row.fx[combination];
+        if (fx == Fx::Pending) {
+            std::printf("cell %d %s: not built yet\n", row.id, kKeys[combination]);
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "cell " << row.id << " " << kKeys[combination]);
+        StartSession();
+        Build(fx);
+        const std::string before = qxh::dumpDocument();
+        const Outcome clean = Run(fx, row.id, combination, [] {}, "");
+        const std::vector<qxh::Call> calls = qxh::watch().calls;
+        if (ChangesNothing(row.id, combination)) {
+            EXPECT_EQ(clean.dump, before);
+        } else {
+            EXPECT_NE(clean.dump, before) << "the fixture gives the cell no work";
+        }
+        int faults = 0, silent = 0;
+        for (size_t n = 1; n <= calls.size(); ++n) {
+            const std::string& fn = calls[n - 1].fn;
+            int nth = 0;
+            for (size_t m = 0; m < n; ++m) nth += calls[m].fn == fn;
+            SCOPED_TRACE(testing::Message() << "failing call " << n << " of " << calls.size() << ": " << fn
+                                            << " #" << nth);
+            const Outcome got = Run(fx, row.id, combination, [&] { qxh::watch().faults.failNth(fn, nth); }, fn);
+            EXPECT_EQ(got.injected, 1);
+            faults += got.injected;
+            if (got.dump == before || got.dump == clean.dump) continue;
+            // A failed answer that reads as a normal one may steer the work
+            // elsewhere; the meshes are still sound (checked in Run), and
+            // the user's art is kept unless the clean run consumed it too.
+            EXPECT_TRUE(SilentFault(fn)) << "the document is neither as before nor the clean result";
+            ++silent;
+            const std::vector<bool> all(got.alive.size(), true);
+            EXPECT_TRUE(got.alive == all || got.alive == clean.alive) << "art lost";
+        }
+        std::printf("cell %d %s: %zu runs, %d faults injected, %d answered as normal\n", row.id,
+                    kKeys[combination], calls.size() + 1, faults, silent);
+        ++totals.cells;
+        totals.runs += int(calls.size()) + 1;
+        totals.faults += faults;
+        totals.silent += silent;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryId, PanelFaultSweep, ::testing::Range(0, int(sizeof kTable / sizeof kTable[0])),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Id" + std::to_string(kTable[info.param].id);
+                         });
+
+}  // namespace
