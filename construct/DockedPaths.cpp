@@ -450,6 +450,8 @@ int CManyPathesToMesh::CreateMesh() {
                 qx::s::Check(sMesh->GetNode(made_, i, j, &node.v));
                 qx::s::Check(sMeshVertexIterator->SetColor(node.v, &grey));
             }
+        // Flags left half set would make a mesh unlike the one asked for.
+        qx::s::Check(ZF_MeshNodes_CheckSmooth(made_));
         qx::s::Check(sArt->SetArtUserAttr(made_, kArtSelected, kArtSelected));
     } catch (...) {
         if (made_) sArt->DisposeArt(made_);
@@ -533,7 +535,6 @@ int CManyPathesToMesh::Go() {
     if (int code = FillSegsDirs()) return code;
     if (int code = Check2()) return code;
     if (int code = CreateMesh()) return code;
-    ZF_MeshNodes_CheckSmooth(made_);
     // The mesh stands checked: now the paths go, thrown out and used alike,
     // and the groups that held nothing else give the mesh up.
     DeleteUnused();

@@ -319,7 +319,7 @@ void SmoothSeam(ArtObject* made, const ZS_SewLayout& lay) {
     const bool constantI = !AlongI(lay.s1);
     const ai::int32 line = (lay.s1 == 1 || lay.s1 == 2) ? lay.p : lay.q;
     ForEachNodeOfLine(made, constantI, line,
-                      [](AIMeshVertexIterator node) { ZF_MeshVertex_CheckSmooth(node, 1, 1); });
+                      [](AIMeshVertexIterator node) { Check(ZF_MeshVertex_CheckSmooth(node, 1, 1)); });
 }
 
 void Dispose(ArtObject*& art) {

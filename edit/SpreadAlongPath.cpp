@@ -266,7 +266,7 @@ void SpreadRun(ArtObject* mesh, ArtObject* path, long withHandles, const Run& ru
     for (const CVertexHold& n : nodes) all.push_back(n.v);
     Select(mesh, all);
     if (withHandles) SetCrossHandles(mesh, run, nodes, cellsI, cellsJ);
-    for (const CVertexHold& n : nodes) ZF_MeshVertex_CheckSmooth(n.v, run.alongI ? 1 : 0, run.alongI ? 0 : 1);
+    for (const CVertexHold& n : nodes) Check(ZF_MeshVertex_CheckSmooth(n.v, run.alongI ? 1 : 0, run.alongI ? 0 : 1));
 }
 
 // ---- the panel operation's rollback -------------------------------------------

@@ -33,15 +33,16 @@ void ThirdsIfRetracted(AIPathSegment& a, AIPathSegment& b) {
 
 // The smooth flag of one direction pair of a vertex, recorded on its
 // increasing segment.
-void CheckPair(AIMeshVertexIterator vertex, const AIRealPoint& at, ai::int32 plus,
-               ai::int32 minus) {
-    if (plus < 0 || minus < 0) return;
+// The host's code when a call failed (the flag is then left as it was).
+ASErr CheckPair(AIMeshVertexIterator vertex, const AIRealPoint& at, ai::int32 plus,
+                ai::int32 minus) {
+    if (plus < 0 || minus < 0) return kNoErr;
     AIRealPoint hPlus = at, hMinus = at;
-    sMeshVertexIterator->GetTangent(vertex, plus, &hPlus);
-    sMeshVertexIterator->GetTangent(vertex, minus, &hMinus);
+    if (ASErr e = sMeshVertexIterator->GetTangent(vertex, plus, &hPlus)) return e;
+    if (ASErr e = sMeshVertexIterator->GetTangent(vertex, minus, &hMinus)) return e;
     const AIReal a = sMath->AIRealPointAngle(&at, &hPlus);
     const AIReal b = sMath->AIRealPointAngle(&hMinus, &hPlus);
-    sMeshVertexIterator->SetSmooth(vertex, plus, SameDirection(a, b, 1.52587890625e-04) ? 1 : 0);
+    return sMeshVertexIterator->SetSmooth(vertex, plus, SameDirection(a, b, 1.52587890625e-04) ? 1 : 0);
 }
 
 // Whether a vertex strictly between the two ends of the grid line from node
@@ -90,9 +91,11 @@ int ZF_MeshVertex_CheckSmooth(_AIMeshVertexIterator* vertex, int doI, int doJ) {
     const ai::int32 jPlus = index(kAIMeshJAxis, kAIMeshAxisIncreasing);
     const ai::int32 jMinus = index(kAIMeshJAxis, kAIMeshAxisDecreasing);
     AIRealPoint at{0, 0};
-    sMeshVertexIterator->GetPoint(vertex, &at);
-    if (doI) CheckPair(vertex, at, iPlus, iMinus);
-    if (doJ) CheckPair(vertex, at, jPlus, jMinus);
+    if (ASErr e = sMeshVertexIterator->GetPoint(vertex, &at)) return e;
+    if (doI)
+        if (ASErr e = CheckPair(vertex, at, iPlus, iMinus)) return e;
+    if (doJ)
+        if (ASErr e = CheckPair(vertex, at, jPlus, jMinus)) return e;
     return 0;
 }
 
@@ -103,7 +106,7 @@ int ZF_MeshNodes_CheckSmooth(ArtObject* mesh) {
         for (ai::int32 i = 0; i <= cellsI; ++i) {
             CVertexHold node;  // released before the next node is taken
             if (sMesh->GetNode(mesh, i, j, &node.v) != kNoErr) return 0;  // no node to work on
-            ZF_MeshVertex_CheckSmooth(node.v, 1, 1);
+            if (ASErr e = ZF_MeshVertex_CheckSmooth(node.v, 1, 1)) return e;
         }
     }
     return 0;

@@ -19,10 +19,13 @@ void ZF_AIPathSegment_check_smooth(AIPathSegment* segments, int count);
 
 // Sets the smooth flag of the vertex's I+ segment (doI) and J+ segment (doJ)
 // from whether the pair's handles point the same way (within 1.5e-4 rad).
-// A pair with a missing direction keeps its flag. Returns 0.
+// A pair with a missing direction keeps its flag. Returns 0, or the host's
+// code when a call failed: the work stops there, so a construction can tell
+// a finished mesh from one whose flags were left half set.
 int ZF_MeshVertex_CheckSmooth(_AIMeshVertexIterator* vertex, int doI, int doJ);
 
-// The same for both pairs of every node of the mesh. Returns 0.
+// The same for both pairs of every node of the mesh; 0, or the code of a
+// failed flag. A size or node the host will not hand out ends the walk (0).
 int ZF_MeshNodes_CheckSmooth(ArtObject* mesh);
 
 // sides[s] = 1 when side s holds a selected vertex strictly between its two
