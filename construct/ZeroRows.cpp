@@ -1,6 +1,169 @@
 #include "ZeroRows.h"
 
-// These arrive with their own work; until then they change nothing and answer
-// success.
+#include "../mesh/ArtHold.h"
+#include "../mesh/Helpers.h"
+#include "../mesh/MeshLine.h"
+#include "../mesh/MeshPart.h"
+#include "../mesh/SelectedArt.h"
+
+using namespace qx::s;
+
+namespace {
+
+// Shorter than this (the single-precision 1e-7), a cross chain has no width.
+constexpr AIReal kZeroWidth = AIReal(1.0000000116860974e-7);
+// The host's flatness for Bezier lengths (the single-precision 0.001).
+constexpr AIReal kFlatness = AIReal(0.0010000000474974513);
+
+bool IsSide(int side) { return side >= 0 && side <= 3; }
+
+// The inward direction of each side: the way from its nodes into the mesh.
+const struct {
+    AIMeshAxis axis;
+    AIMeshAxisSense sense;
+} kInward[4] = {{kAIMeshJAxis, kAIMeshAxisIncreasing},
+                {kAIMeshIAxis, kAIMeshAxisDecreasing},
+                {kAIMeshJAxis, kAIMeshAxisDecreasing},
+                {kAIMeshIAxis, kAIMeshAxisIncreasing}};
+
+// Nodes along the side less one, and node n of the side, in increasing index.
+ai::int32 SideCells(int side, ai::int32 cellsI, ai::int32 cellsJ) {
+    return side % 2 == 0 ? cellsI : cellsJ;
+}
+void SideNode(int side, ai::int32 n, ai::int32 cellsI, ai::int32 cellsJ, ai::int32& i, ai::int32& j) {
+    switch (side) {
+    case 0: i = n, j = 0; break;
+    case 1: i = cellsI, j = n; break;
+    case 2: i = n, j = cellsJ; break;
+    default: i = 0, j = n; break;
+    }
+}
+// The node one line inwards of the side's node (i, j).
+void InnerNode(int side, ai::int32& i, ai::int32& j) {
+    switch (side) {
+    case 0: ++j; break;
+    case 1: --i; break;
+    case 2: --j; break;
+    default: ++i; break;
+    }
+}
+
+// The length of the chain that leaves the node inwards of `side`, up to the
+// next node, piece by piece (knots included); the walk stops early once the
+// length reaches `enough`, and at a failed step, which is thrown.
+AIReal InwardChainLength(AIMeshVertexIterator node, int side, AIReal enough) {
+    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(node, kInward[side].axis, kInward[side].sense);
+    if (k < 0) throw ASErr(kBadParameterErr);
+    CSegmentHold segment;
+    segment.FromVertex(node, k);
+    AIReal sum = 0;
+    for (;;) {
+        const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
+        if (knots < 0 || knots > kMaxKnotsPerSegment) throw ASErr(kBadParameterErr);
+        AIRealBezier piece{};
+        Check(sMeshSegmentIterator->GetPoints(segment.s, 0, &piece.p0));
+        for (ai::int32 p = 0; p <= knots; ++p) {
+            Check(sMeshSegmentIterator->GetPoints(segment.s, 3 * p + 1, &piece.p1));
+            Check(sMeshSegmentIterator->GetPoints(segment.s, 3 * p + 2, &piece.p2));
+            Check(sMeshSegmentIterator->GetPoints(segment.s, 3 * p + 3, &piece.p3));
+            sum += sBezier->AIRealBezierLength(&piece, kFlatness);
+            piece.p0 = piece.p3;
+        }
+        if (sum >= enough) return sum;
+        CVertexHold end;
+        Check(sMeshSegmentIterator->GetEnd(segment.s, &end.v));
+        if (sMeshVertexIterator->IsNode(end.v)) return sum;
+        // A line that ends before a node stops the walk with a throw.
+        Check(sMeshSegmentIterator->NextOnAxis(segment.s));
+        if (sMeshSegmentIterator->AtEnd(segment.s)) throw ASErr(kBadParameterErr);
+    }
+}
+
+}  // namespace
+
+int IsSideHas0Row(ArtObject* mesh, int side) {
+    if (!IsSide(side)) return 0;  // no inward direction: the test cannot be made
+    try {
+        ai::int32 cellsI = 0, cellsJ = 0;
+        ReadMeshSize(mesh, cellsI, cellsJ);
+        const ai::int32 last = SideCells(side, cellsI, cellsJ);
+        for (ai::int32 n = 0; n <= last; ++n) {
+            ai::int32 i = 0, j = 0;
+            SideNode(side, n, cellsI, cellsJ, i, j);
+            CVertexHold node;
+            Check(sMesh->GetNode(mesh, i, j, &node.v));
+            if (InwardChainLength(node.v, side, kZeroWidth) >= kZeroWidth) throw 1;
+        }
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int IsSideHas0Row_old(ArtObject* mesh, int side) {
+    if (!IsSide(side)) return 1;  // every node compared with itself
+    try {
+        ai::int32 cellsI = 0, cellsJ = 0;
+        ReadMeshSize(mesh, cellsI, cellsJ);
+        const ai::int32 last = SideCells(side, cellsI, cellsJ);
+        for (ai::int32 n = 0; n <= last; ++n) {
+            ai::int32 i = 0, j = 0;
+            SideNode(side, n, cellsI, cellsJ, i, j);
+            CVertexHold outer, inner;
+            Check(sMesh->GetNode(mesh, i, j, &outer.v));
+            InnerNode(side, i, j);
+            Check(sMesh->GetNode(mesh, i, j, &inner.v));
+            AIRealPoint a{0, 0}, b{0, 0};
+            Check(sMeshVertexIterator->GetPoint(outer.v, &a));
+            Check(sMeshVertexIterator->GetPoint(inner.v, &b));
+            if (!sMath->AIRealPointEqual(&a, &b)) return 0;
+        }
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
 int AddZeroRow() { return 0; }
-int DelZeroRow(int) { return 0; }
+
+int DelZeroRow(int any) {
+    int result = 0;
+    CSelectedArt meshes(kMeshArt);
+    for (ai::int32 m = 0; m < meshes.Count(); ++m) {
+        ArtObject* mesh = meshes[m];
+        try {
+            int sides[4] = {0, 0, 0, 0};
+            if (ZF_GetSelSidesAndNodes(mesh, sides, nullptr)) throw 1;
+            ai::int32 cellsI = 0, cellsJ = 0;
+            ReadMeshSize(mesh, cellsI, cellsJ);
+            ai::int32 i0 = 0, i1 = cellsI, j0 = 0, j1 = cellsJ;
+            bool changed = false;
+            auto drop = [&](int side) {
+                const bool go = sides[side] && (any || IsSideHas0Row(mesh, side));
+                changed = changed || go;
+                return go;
+            };
+            if (drop(0)) j0 = 1;
+            if (drop(1)) i1 = cellsI - 1;
+            if (drop(2)) j1 = cellsJ - 1;
+            if (drop(3)) i0 = 1;
+            if (!changed || i0 >= i1 || j0 >= j1) continue;
+            CNewArtHold part;
+            result = MakeMeshPart(mesh, &part.art, i0, i1, j0, j1);
+            if (result) continue;
+            // The part stands for the mesh as a whole, also when only the
+            // removed side's points were selected.
+            Check(sArt->SetArtUserAttr(part.art, kArtSelected, kArtSelected));
+            Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
+            if (ASErr e = sArt->DisposeArt(mesh)) {
+                sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected);
+                throw e;
+            }
+            part.Keep();
+        } catch (...) {
+            // That mesh stays as it was; the others are still handled.
+            result = 1;
+        }
+    }
+    return result;
+}

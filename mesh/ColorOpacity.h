@@ -47,3 +47,25 @@ public:
 private:
     int fSaved;
 };
+
+// Sets what a point record carries, colour and opacity, for one piece of
+// work and puts back the values it found, also when the work ends by an
+// exception.
+class CColorOpacityScope {
+public:
+    CColorOpacityScope(int useColor, int useOpacity)
+        : fColor(CColorOpacity::sm_bUseColor), fOpacity(CColorOpacity::sm_bUseOpacity) {
+        CColorOpacity::sm_bUseColor = useColor;
+        CColorOpacity::sm_bUseOpacity = useOpacity;
+    }
+    ~CColorOpacityScope() {
+        CColorOpacity::sm_bUseColor = fColor;
+        CColorOpacity::sm_bUseOpacity = fOpacity;
+    }
+    CColorOpacityScope(const CColorOpacityScope&) = delete;
+    CColorOpacityScope& operator=(const CColorOpacityScope&) = delete;
+
+private:
+    int fColor;
+    int fOpacity;
+};
