@@ -47,3 +47,17 @@ public:
 private:
     int fSaved;
 };
+
+// Sets one of the flags above for a piece of work and puts back the value it
+// found, also when the work ends by an exception.
+class CFlagScope {
+public:
+    CFlagScope(int& flag, int value) : fFlag(flag), fSaved(flag) { flag = value; }
+    ~CFlagScope() { fFlag = fSaved; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    int& fFlag;
+    int fSaved;
+};
