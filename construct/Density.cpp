@@ -150,7 +150,8 @@ int _Mul(ArtObject* mesh, int alongI, int alongJ) {
         CSelectionHold selection;
         WorkRegion r = ReadRegion(mesh, selection);
         // New nodes take opacity only; the flags come back when the work ends.
-        CColorOpacityScope flags(0, 1);
+        CFlagScope noColor(CColorOpacity::sm_bUseColor, 0);
+        CFlagScope opacity(CColorOpacity::sm_bUseOpacity, 1);
         OnCopy(mesh, selection.s, [&](ArtObject* copy, AIMeshSelection copySelection) {
             if (alongI && r.workI) {
                 DoubleAxis(copy, true, r.i0, r.i1);

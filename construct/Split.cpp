@@ -5,6 +5,7 @@
 #include "../mesh/ArtHold.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/MeshPart.h"
+#include "../mesh/PlainSegment.h"
 #include "../mesh/SelectedArt.h"
 
 using namespace qx::s;
@@ -122,24 +123,11 @@ Side ReadSide(ArtObject* mesh, AIMeshSelection selection, ai::int32 i, ai::int32
 void RebuildChain(ArtObject* mesh, AIMeshSelection selection, const Side& side, ai::int32 i, ai::int32 j,
                   int lo, int hi, bool bridgeToo) {
     const std::vector<Anchor>& a = side.anchors;
+    ZF_MakeSegmentPlain(mesh, i, j, side.axis, kAIMeshAxisIncreasing);
     CVertexHold from;
     Check(sMesh->GetNode(mesh, i, j, &from.v));
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(from.v, side.axis, kAIMeshAxisIncreasing);
-    if (k < 0) throw ASErr(kBadParameterErr);
     CSegmentHold segment;
-    segment.FromVertex(from.v, k);
-    // Each join takes one vertex away; the chain cannot hold more than the
-    // record's anchors, so a host that keeps offering vertices is refused.
-    for (size_t joins = 0;; ++joins) {
-        CVertexHold end;
-        Check(sMeshSegmentIterator->GetEnd(segment.s, &end.v));
-        if (sMeshVertexIterator->IsNode(end.v)) break;
-        if (joins > a.size()) throw ASErr(kBadParameterErr);
-        ai::int32 knot = 0;
-        Check(sMeshSegmentIterator->Join(segment.s, &knot));
-    }
-    const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
-    if (knots > 0) Check(sMeshSegmentIterator->DeleteKnots(segment.s, 0, knots));
+    segment.FromVertex(from.v, sMeshVertexIterator->GetSegmentIndex(from.v, side.axis, kAIMeshAxisIncreasing));
     const ai::int32 inner = hi - lo - 1;
     if (inner > 0) Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, inner));
     std::vector<AIRealPoint> pts;
@@ -284,10 +272,7 @@ int BridgeTool(ArtObject** meshRef) {
         // The sides become one cubic each, so that the new line cuts them
         // cleanly; they are rebuilt from the record afterwards.
         changing = true;
-        for (const Side& side : sides) {
-            const ai::int32 last = int(side.anchors.size()) - 1;
-            RebuildChain(mesh, selection.s, side, side.i, side.j, last, last, false);
-        }
+        for (const Side& side : sides) ZF_MakeSegmentPlain(mesh, side.i, side.j, side.axis, kAIMeshAxisIncreasing);
         const AIReal at = AIReal(float(cell) + 0.5f);
         ai::int32 n = -1;
         Check(alongI ? sMesh->InsertU(mesh, at, &n) : sMesh->InsertV(mesh, at, &n));

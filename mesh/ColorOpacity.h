@@ -48,24 +48,16 @@ private:
     int fSaved;
 };
 
-// Sets what a point record carries, colour and opacity, for one piece of
-// work and puts back the values it found, also when the work ends by an
-// exception.
-class CColorOpacityScope {
+// Sets one of the flags above for a piece of work and puts back the value it
+// found, also when the work ends by an exception.
+class CFlagScope {
 public:
-    CColorOpacityScope(int useColor, int useOpacity)
-        : fColor(CColorOpacity::sm_bUseColor), fOpacity(CColorOpacity::sm_bUseOpacity) {
-        CColorOpacity::sm_bUseColor = useColor;
-        CColorOpacity::sm_bUseOpacity = useOpacity;
-    }
-    ~CColorOpacityScope() {
-        CColorOpacity::sm_bUseColor = fColor;
-        CColorOpacity::sm_bUseOpacity = fOpacity;
-    }
-    CColorOpacityScope(const CColorOpacityScope&) = delete;
-    CColorOpacityScope& operator=(const CColorOpacityScope&) = delete;
+    CFlagScope(int& flag, int value) : fFlag(flag), fSaved(flag) { flag = value; }
+    ~CFlagScope() { fFlag = fSaved; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
 
 private:
-    int fColor;
-    int fOpacity;
+    int& fFlag;
+    int fSaved;
 };
