@@ -83,7 +83,7 @@ void OnCopy(ArtObject* mesh, AIMeshSelection selection, Work work) {
     copySelection.Get(copy.art);
     ZF_WriteVertexSelection(copy.art, copySelection.s, selected, true);
     work(copy.art, copySelection.s);
-    Check(sArt->SetArtUserAttr(copy.art, kArtSelected, kArtSelected));
+    ZF_RaiseSelectedFlag(copy.art, copySelection.s);
     copySelection.Release();
     Check(sArt->DisposeArt(mesh));
     copy.Keep();

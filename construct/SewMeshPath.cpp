@@ -65,35 +65,6 @@ void RetractHandle(ArtObject* mesh, ai::int32 i, ai::int32 j, AIMeshAxis axis, A
     Check(sMeshVertexIterator->SetTangent(node.v, SegmentIndex(node.v, axis, sense), &p));
 }
 
-// The grid line one more than the copy will need, half a cell inside the
-// side, with every chain it will be written through made plain.
-void PrepareGrownCopy(ArtObject* copy, int side) {
-    ai::int32 cellsI = 0, cellsJ = 0;
-    ReadMeshSize(copy, cellsI, cellsJ);
-    const GrowSide& g = kGrowSides[side];
-    const ai::int32 last = g.alongI ? cellsI : cellsJ;
-    const AIMeshAxis along = g.alongI ? kAIMeshIAxis : kAIMeshJAxis;
-    for (ai::int32 k = 0; k <= last; ++k) {
-        ai::int32 i = 0, j = 0;
-        SideNode(side, cellsI, cellsJ, k, i, j);
-        ZF_MakeSegmentPlain(copy, i, j, g.crossAxis, g.crossSense);
-        if (k < last) ZF_MakeSegmentPlain(copy, i, j, along, kAIMeshAxisIncreasing);
-    }
-    ai::int32 line = 0;
-    switch (side) {
-        case 0: Check(sMesh->InsertV(copy, AIReal(0.5), &line)); break;
-        case 1: Check(sMesh->InsertU(copy, AIReal(float(cellsI) - 0.5f), &line)); break;
-        case 2: Check(sMesh->InsertV(copy, AIReal(float(cellsJ) - 0.5f), &line)); break;
-        default: Check(sMesh->InsertU(copy, AIReal(0.5), &line)); break;
-    }
-    // The new line's own segments, on the grown numbering.
-    for (ai::int32 k = 0; k < last; ++k) {
-        ai::int32 i = 0, j = 0;
-        SideNode(side, cellsI, cellsJ, k, i, j);
-        ZF_MakeSegmentPlain(copy, i + g.di, j + g.dj, along, kAIMeshAxisIncreasing);
-    }
-}
-
 int Grow(ArtObject* mesh, ArtObject* path, long reverse, int changeSide) {
     // The analysis reads the mesh and the path only.
     ai::int16 n = 0;
@@ -162,7 +133,7 @@ int Grow(ArtObject* mesh, ArtObject* path, long reverse, int changeSide) {
     // when it is complete.
     CNewArtHold copy;
     Check(sArt->DuplicateArt(mesh, kPlaceAbove, mesh, &copy.art));
-    PrepareGrownCopy(copy.art, side);
+    PrepareGrownCopy(copy.art, side, 1);
     Check(_CopyMeshIntoGrownMesh(copy.art, mesh, side, 0));
     Check(_SetRowColorFromPath(copy.art, path, side));
     if (qx::align::_NodesSpreadAlongPathForAddRowFromPath(copy.art, path, reverse, start, second, matched,
@@ -179,6 +150,33 @@ int Grow(ArtObject* mesh, ArtObject* path, long reverse, int changeSide) {
 }
 
 }  // namespace
+
+void PrepareGrownCopy(ArtObject* copy, int side, int plainSide) {
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(copy, cellsI, cellsJ);
+    const GrowSide& g = kGrowSides[side];
+    const ai::int32 last = g.alongI ? cellsI : cellsJ;
+    const AIMeshAxis along = g.alongI ? kAIMeshIAxis : kAIMeshJAxis;
+    for (ai::int32 k = 0; k <= last; ++k) {
+        ai::int32 i = 0, j = 0;
+        SideNode(side, cellsI, cellsJ, k, i, j);
+        ZF_MakeSegmentPlain(copy, i, j, g.crossAxis, g.crossSense);
+        if (plainSide && k < last) ZF_MakeSegmentPlain(copy, i, j, along, kAIMeshAxisIncreasing);
+    }
+    ai::int32 line = 0;
+    switch (side) {
+        case 0: Check(sMesh->InsertV(copy, AIReal(0.5), &line)); break;
+        case 1: Check(sMesh->InsertU(copy, AIReal(float(cellsI) - 0.5f), &line)); break;
+        case 2: Check(sMesh->InsertV(copy, AIReal(float(cellsJ) - 0.5f), &line)); break;
+        default: Check(sMesh->InsertU(copy, AIReal(0.5), &line)); break;
+    }
+    // The new line's own segments, on the grown numbering.
+    for (ai::int32 k = 0; k < last; ++k) {
+        ai::int32 i = 0, j = 0;
+        SideNode(side, cellsI, cellsJ, k, i, j);
+        ZF_MakeSegmentPlain(copy, i + g.di, j + g.dj, along, kAIMeshAxisIncreasing);
+    }
+}
 
 int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroRow) {
     try {

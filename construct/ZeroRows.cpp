@@ -1,10 +1,14 @@
 #include "ZeroRows.h"
 
+#include <vector>
+
 #include "../mesh/ArtHold.h"
+#include "../mesh/ColorOpacity.h"
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/MeshPart.h"
 #include "../mesh/SelectedArt.h"
+#include "SewMeshPath.h"
 
 using namespace qx::s;
 
@@ -124,7 +128,93 @@ int IsSideHas0Row_old(ArtObject* mesh, int side) {
     }
 }
 
-int AddZeroRow() { return 0; }
+namespace {
+
+// The side's nodes take the colour and opacity of the nodes one line inwards
+// again. What the side had is recorded first and written back when a step
+// fails, so a refresh is done whole or not at all.
+void RefreshRow(ArtObject* mesh, int side) {
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(mesh, cellsI, cellsJ);
+    const ai::int32 last = SideCells(side, cellsI, cellsJ);
+    CUseAllScope all;
+    std::vector<CColorOpacity> before(size_t(last) + 1);
+    auto node = [&](ai::int32 n, bool inner, CVertexHold& v) {
+        ai::int32 i = 0, j = 0;
+        SideNode(side, n, cellsI, cellsJ, i, j);
+        if (inner) InnerNode(side, i, j);
+        Check(sMesh->GetNode(mesh, i, j, &v.v));
+    };
+    for (ai::int32 n = 0; n <= last; ++n) {
+        CVertexHold outer;
+        node(n, false, outer);
+        if (!before[size_t(n)].Read(outer.v)) throw ASErr(kBadParameterErr);
+    }
+    ai::int32 n = 0;
+    try {
+        for (; n <= last; ++n) {
+            CVertexHold outer, inner;
+            node(n, false, outer);
+            node(n, true, inner);
+            CColorOpacity look;
+            if (!look.Read(inner.v)) throw ASErr(kBadParameterErr);
+            look.Write(outer.v);
+        }
+    } catch (...) {
+        for (ai::int32 m = 0; m <= n && m <= last; ++m) {
+            try {
+                CVertexHold outer;
+                node(m, false, outer);
+                before[size_t(m)].Write(outer.v);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+// A copy of the mesh with a zero-width row at the side, in the mesh's place;
+// the mesh itself goes only when the copy is complete. Answers the mesh
+// that now stands for the user's.
+ArtObject* AddRow(ArtObject* mesh, int side) {
+    CNewArtHold copy;
+    Check(sArt->DuplicateArt(mesh, kPlaceAbove, mesh, &copy.art));
+    PrepareGrownCopy(copy.art, side, 0);
+    Check(_CopyMeshIntoGrownMesh(copy.art, mesh, side, 1));
+    Check(sArt->SetArtUserAttr(copy.art, kArtSelected, 0));
+    Check(sArt->SetArtUserAttr(copy.art, kArtSelected, kArtSelected));
+    Check(sArt->DisposeArt(mesh));
+    return copy.Keep();
+}
+
+}  // namespace
+
+int AddZeroRow() {
+    int result = 0;
+    CSelectedArt meshes(kMeshArt);
+    for (ai::int32 m = 0; m < meshes.Count(); ++m) {
+        ArtObject* mesh = meshes[m];
+        int sides[4] = {0, 0, 0, 0};
+        if (ZF_GetSelSidesAndNodes(mesh, sides, nullptr)) {
+            result = 1;
+            continue;
+        }
+        for (int s = 0; s < 4; ++s) {
+            if (!sides[s]) continue;
+            // A side that fails keeps the mesh as it was; the next side and
+            // the next mesh are still handled.
+            try {
+                if (IsSideHas0Row(mesh, s))
+                    RefreshRow(mesh, s);
+                else
+                    mesh = AddRow(mesh, s);
+            } catch (...) {
+                result = 1;
+            }
+        }
+    }
+    return result;
+}
 
 int DelZeroRow(int any) {
     int result = 0;
@@ -153,7 +243,11 @@ int DelZeroRow(int any) {
             if (result) continue;
             // The part stands for the mesh as a whole, also when only the
             // removed side's points were selected.
-            Check(sArt->SetArtUserAttr(part.art, kArtSelected, kArtSelected));
+            {
+                CSelectionHold partSelection;
+                partSelection.Get(part.art);
+                ZF_RaiseSelectedFlag(part.art, partSelection.s);
+            }
             Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
             if (ASErr e = sArt->DisposeArt(mesh)) {
                 sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected);
