@@ -43,10 +43,10 @@ WorkRegion FindRegion(ArtObject* mesh, AIMeshSelection selection, ai::int32 cell
             }
     }
     const WorkRegion full = r;
-    if (r.i0 == 0 && IsSideHas0Row(mesh, 3)) r.i0 = 1;
-    if (r.j0 == 0 && IsSideHas0Row(mesh, 0)) r.j0 = 1;
-    if (r.i1 == cellsI && IsSideHas0Row(mesh, 1)) r.i1 = cellsI - 1;
-    if (r.j1 == cellsJ && IsSideHas0Row(mesh, 2)) r.j1 = cellsJ - 1;
+    if (r.i0 == 0 && ZF_SideIsZeroRow(mesh, 3)) r.i0 = 1;
+    if (r.j0 == 0 && ZF_SideIsZeroRow(mesh, 0)) r.j0 = 1;
+    if (r.i1 == cellsI && ZF_SideIsZeroRow(mesh, 1)) r.i1 = cellsI - 1;
+    if (r.j1 == cellsJ && ZF_SideIsZeroRow(mesh, 2)) r.j1 = cellsJ - 1;
     r.workI = r.i1 - r.i0 >= 1;
     r.workJ = r.j1 - r.j0 >= 1;
     if (r.workI && !r.workJ) {
@@ -92,8 +92,7 @@ void OnCopy(ArtObject* mesh, AIMeshSelection selection, Work work) {
 // Mean opacity of the two vertices, each read as a point record reads it.
 AIReal MeanOpacity(AIMeshVertexIterator a, AIMeshVertexIterator b) {
     CColorOpacity x, y;
-    x.Read(a);
-    y.Read(b);
+    if (!x.Read(a) || !y.Read(b)) throw ASErr(kBadParameterErr);
     return (x.opacity + y.opacity) * AIReal(0.5);
 }
 

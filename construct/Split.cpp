@@ -320,11 +320,10 @@ int MeshCutter() {
             if (MakeMeshPart(mesh, &first.art, 0, cellsI, 0, cutJ)) return;
             if (MakeMeshPart(mesh, &second.art, 0, cellsI, cutJ, cellsJ)) return;
         }
-        Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
-        if (ASErr e = sArt->DisposeArt(mesh)) {
-            sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected);
-            throw e;
-        }
+        // Disposing of the mesh takes its selection with it (its selected
+        // attribute is not cleared first, which a refused disposal would
+        // leave behind).
+        Check(sArt->DisposeArt(mesh));
         first.Keep();
         second.Keep();
     });

@@ -85,20 +85,24 @@ AIReal InwardChainLength(AIMeshVertexIterator node, int side, AIReal enough) {
 
 }  // namespace
 
+bool ZF_SideIsZeroRow(ArtObject* mesh, int side) {
+    if (!IsSide(side)) throw ASErr(kBadParameterErr);  // no inward direction
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(mesh, cellsI, cellsJ);
+    const ai::int32 last = SideCells(side, cellsI, cellsJ);
+    for (ai::int32 n = 0; n <= last; ++n) {
+        ai::int32 i = 0, j = 0;
+        SideNode(side, n, cellsI, cellsJ, i, j);
+        CVertexHold node;
+        Check(sMesh->GetNode(mesh, i, j, &node.v));
+        if (InwardChainLength(node.v, side, kZeroWidth) >= kZeroWidth) return false;
+    }
+    return true;
+}
+
 int IsSideHas0Row(ArtObject* mesh, int side) {
-    if (!IsSide(side)) return 0;  // no inward direction: the test cannot be made
     try {
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
-        const ai::int32 last = SideCells(side, cellsI, cellsJ);
-        for (ai::int32 n = 0; n <= last; ++n) {
-            ai::int32 i = 0, j = 0;
-            SideNode(side, n, cellsI, cellsJ, i, j);
-            CVertexHold node;
-            Check(sMesh->GetNode(mesh, i, j, &node.v));
-            if (InwardChainLength(node.v, side, kZeroWidth) >= kZeroWidth) throw 1;
-        }
-        return 1;
+        return ZF_SideIsZeroRow(mesh, side) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -157,8 +161,7 @@ void RefreshRow(ArtObject* mesh, int side) {
             node(n, false, outer);
             node(n, true, inner);
             CColorOpacity look;
-            if (!look.Read(inner.v)) throw ASErr(kBadParameterErr);
-            look.Write(outer.v);
+            if (!look.Read(inner.v) || !look.Write(outer.v)) throw ASErr(kBadParameterErr);
         }
     } catch (...) {
         for (ai::int32 m = 0; m <= n && m <= last; ++m) {
@@ -204,7 +207,7 @@ int AddZeroRow() {
             // A side that fails keeps the mesh as it was; the next side and
             // the next mesh are still handled.
             try {
-                if (IsSideHas0Row(mesh, s))
+                if (ZF_SideIsZeroRow(mesh, s))
                     RefreshRow(mesh, s);
                 else
                     mesh = AddRow(mesh, s);
@@ -229,7 +232,7 @@ int DelZeroRow(int any) {
             ai::int32 i0 = 0, i1 = cellsI, j0 = 0, j1 = cellsJ;
             bool changed = false;
             auto drop = [&](int side) {
-                const bool go = sides[side] && (any || IsSideHas0Row(mesh, side));
+                const bool go = sides[side] && (any || ZF_SideIsZeroRow(mesh, side));
                 changed = changed || go;
                 return go;
             };
@@ -248,11 +251,10 @@ int DelZeroRow(int any) {
                 partSelection.Get(part.art);
                 ZF_RaiseSelectedFlag(part.art, partSelection.s);
             }
-            Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
-            if (ASErr e = sArt->DisposeArt(mesh)) {
-                sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected);
-                throw e;
-            }
+            // Disposing of the mesh takes its selection with it; clearing
+            // its selected attribute first would, on a refused disposal,
+            // leave it with every vertex deselected.
+            Check(sArt->DisposeArt(mesh));
             part.Keep();
         } catch (...) {
             // That mesh stays as it was; the others are still handled.

@@ -99,28 +99,7 @@ TEST_F(SplitTest, MeshesAreHandledEachOnItsOwn) {
     ExpectClean();
 }
 
-class BridgeTest : public qxt::ConstructTest {
-protected:
-    // A 1 x 4 mesh, its long sides bent; between nodes j = 1 and 2, side
-    // i = 0 holds knot, vertex (selected), knot, knot, and side i = 1 knot,
-    // vertex (selected), knot, vertex.
-    ArtObject* Strip() {
-        ArtObject* mesh = NewMesh(1, 4);
-        for (ai::int32 i = 0; i <= 1; ++i) {
-            AddKnots(mesh, i, 1, kAIMeshJAxis, 4);
-            AIMeshSegmentIterator s = Segment(mesh, i, 1, kAIMeshJAxis);
-            if (i == 1) EXPECT_EQ(sMeshSegmentIterator->Split(s, 3), kNoErr);
-            EXPECT_EQ(sMeshSegmentIterator->Split(s, 1), kNoErr);
-            sMeshSegmentIterator->Release(s);
-            Bend(mesh, i, 0, kAIMeshJAxis, i ? 0.25 : -0.125);
-        }
-        Paint(mesh, "1,1+J#2", qxt::Rgb(0.1, 0.1, 0.9), AIReal(0.75));
-        Paint(mesh, "0,1+J", qxt::Rgb(0.9, 0.1, 0.1), AIReal(0.5));
-        Paint(mesh, "1,1+J", qxt::Rgb(0.1, 0.9, 0.1), AIReal(0.25));
-        Select(mesh, {"0,1+J", "1,1+J"});
-        return mesh;
-    }
-};
+class BridgeTest : public qxt::ConstructTest {};
 
 TEST_F(BridgeTest, ANewLineThroughTheSelectedVerticesKeepsBothSides) {
     ArtObject* mesh = Strip();

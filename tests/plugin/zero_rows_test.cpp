@@ -10,14 +10,6 @@ namespace {
 
 class ZeroRowsTest : public qxt::ConstructTest {
 protected:
-    // A grid with its far line bent and knotted and one node painted.
-    ArtObject* Bent(ai::int32 cellsI, ai::int32 cellsJ) {
-        ArtObject* mesh = NewMesh(cellsI, cellsJ);
-        AddKnots(mesh, 0, cellsJ, kAIMeshIAxis, 2);
-        Bend(mesh, 0, cellsJ, kAIMeshIAxis, 0.25);
-        Paint(mesh, "1,1", qxt::Rgb(0.2, 0.4, 0.6), AIReal(0.75));
-        return mesh;
-    }
     ArtObject* Only() {
         const auto meshes = Meshes();
         EXPECT_EQ(meshes.size(), 1u);
