@@ -108,7 +108,9 @@ protected:
         for (ai::int32 i = 0; i <= 1; ++i) {
             AddKnots(mesh, i, 1, kAIMeshJAxis, 4);
             AIMeshSegmentIterator s = Segment(mesh, i, 1, kAIMeshJAxis);
-            if (i == 1) EXPECT_EQ(sMeshSegmentIterator->Split(s, 3), kNoErr);
+            if (i == 1) {
+                EXPECT_EQ(sMeshSegmentIterator->Split(s, 3), kNoErr);
+            }
             EXPECT_EQ(sMeshSegmentIterator->Split(s, 1), kNoErr);
             sMeshSegmentIterator->Release(s);
             Bend(mesh, i, 0, kAIMeshJAxis, i ? 0.25 : -0.125);

@@ -190,3 +190,38 @@ TEST_F(BridgeTest, Refusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel's buttons reach the operations: each cell of the four ids does
+// its work (and [Alt] on the zero-width row button nothing).
+TEST_F(SplitTest, EveryCellOfTheButtonsDoesItsWork) {
+    const struct {
+        int id, combination;
+        qxt::Labels selected;
+        size_t meshes;
+        std::pair<ai::int32, ai::int32> size;  // of the topmost mesh
+    } cases[] = {
+        {140, 0, {"2,0"}, 2, {2, 3}}, {140, 1, {"2,0"}, 2, {2, 3}},
+        {140, 2, {"0,1"}, 2, {4, 1}}, {140, 3, {"0,1"}, 2, {4, 1}},
+        {162, 0, {"0,0", "4,3"}, 1, {8, 6}}, {162, 1, {"0,0", "4,3"}, 1, {8, 3}},
+        {162, 2, {"0,0", "4,3"}, 1, {4, 6}}, {162, 3, {"0,0", "4,3"}, 1, {4, 3}},
+        {163, 0, {"0,0", "4,3"}, 1, {2, 2}}, {163, 1, {"0,0", "4,3"}, 1, {2, 3}},
+        {163, 2, {"0,0", "4,3"}, 1, {4, 2}}, {163, 3, {"0,0", "4,3"}, 1, {4, 3}},
+        {165, 0, {"1,0"}, 1, {4, 4}}, {165, 1, {"1,0"}, 1, {4, 3}},
+        {165, 2, {"1,0"}, 1, {4, 3}}, {165, 3, {"1,0"}, 1, {4, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " combination " << c.combination);
+        StartSession();
+        ArtObject* mesh = NewMesh(4, 3);
+        Select(mesh, c.selected);
+        Click(c.id, c.combination);
+        const auto meshes = Meshes();
+        ASSERT_EQ(meshes.size(), c.meshes);
+        EXPECT_EQ(Size(meshes[0]), c.size);
+        ExpectClean();
+    }
+}
+
+}  // namespace

@@ -126,7 +126,9 @@ TEST_F(ZeroRowsTest, DeletingRows) {
         ASSERT_TRUE(out);
         ExpectSound(out);
         EXPECT_EQ(Size(out), c.size);
-        if (c.size == std::make_pair(3, 2)) EXPECT_EQ(qxh::dumpDocument(), before);
+        if (c.size == std::make_pair(3, 2)) {
+            EXPECT_EQ(qxh::dumpDocument(), before);
+        }
         ExpectClean();
     }
 }
