@@ -31,16 +31,6 @@ const GrowSide kGrowSides[4] = {
     {false, 1, 0, kAIMeshIAxis, kAIMeshAxisIncreasing, kAIMeshAxisDecreasing},
 };
 
-// Node k of side `side` of a mesh of cellsI x cellsJ cells.
-void SideNode(int side, ai::int32 cellsI, ai::int32 cellsJ, ai::int32 k, ai::int32& i, ai::int32& j) {
-    switch (side) {
-        case 0: i = k, j = 0; break;
-        case 1: i = cellsI, j = k; break;
-        case 2: i = k, j = cellsJ; break;
-        default: i = 0, j = k; break;
-    }
-}
-
 ai::int32 SegmentIndex(AIMeshVertexIterator v, AIMeshAxis axis, AIMeshAxisSense sense) {
     const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(v, axis, sense);
     if (k < 0) throw ASErr(kBadParameterErr);
@@ -159,7 +149,7 @@ void PrepareGrownCopy(ArtObject* copy, int side, int plainSide) {
     const AIMeshAxis along = g.alongI ? kAIMeshIAxis : kAIMeshJAxis;
     for (ai::int32 k = 0; k <= last; ++k) {
         ai::int32 i = 0, j = 0;
-        SideNode(side, cellsI, cellsJ, k, i, j);
+        ZF_SideNode(side, cellsI, cellsJ, k, i, j);
         ZF_MakeSegmentPlain(copy, i, j, g.crossAxis, g.crossSense);
         if (plainSide && k < last) ZF_MakeSegmentPlain(copy, i, j, along, kAIMeshAxisIncreasing);
     }
@@ -173,7 +163,7 @@ void PrepareGrownCopy(ArtObject* copy, int side, int plainSide) {
     // The new line's own segments, on the grown numbering.
     for (ai::int32 k = 0; k < last; ++k) {
         ai::int32 i = 0, j = 0;
-        SideNode(side, cellsI, cellsJ, k, i, j);
+        ZF_SideNode(side, cellsI, cellsJ, k, i, j);
         ZF_MakeSegmentPlain(copy, i + g.di, j + g.dj, along, kAIMeshAxisIncreasing);
     }
 }
@@ -191,7 +181,7 @@ int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroR
 
         for (ai::int32 k = 0; k <= last; ++k) {
             ai::int32 i = 0, j = 0;
-            SideNode(side, oldI, oldJ, k, i, j);
+            ZF_SideNode(side, oldI, oldJ, k, i, j);
             CVertexHold from, to;
             Check(sMesh->GetNode(old, i, j, &from.v));
             Check(sMesh->GetNode(grown, i + g.di, j + g.dj, &to.v));
@@ -214,15 +204,15 @@ int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroR
         if (zeroRow) {
             for (ai::int32 k = 0; k <= last; ++k) {
                 ai::int32 i = 0, j = 0, oi = 0, oj = 0;
-                SideNode(side, oldI, oldJ, k, i, j);
-                SideNode(side, newI, newJ, k, oi, oj);
+                ZF_SideNode(side, oldI, oldJ, k, i, j);
+                ZF_SideNode(side, newI, newJ, k, oi, oj);
                 RetractHandle(grown, i + g.di, j + g.dj, g.crossAxis, g.mirrorSense);
                 RetractHandle(grown, oi, oj, g.crossAxis, g.crossSense);
             }
         }
         for (ai::int32 k = 0; k < last; ++k) {
             ai::int32 i = 0, j = 0;
-            SideNode(side, oldI, oldJ, k, i, j);
+            ZF_SideNode(side, oldI, oldJ, k, i, j);
             CVertexHold from, to;
             Check(sMesh->GetNode(old, i, j, &from.v));
             Check(sMesh->GetNode(grown, i + g.di, j + g.dj, &to.v));

@@ -30,17 +30,9 @@ const struct {
                 {kAIMeshJAxis, kAIMeshAxisDecreasing},
                 {kAIMeshIAxis, kAIMeshAxisIncreasing}};
 
-// Nodes along the side less one, and node n of the side, in increasing index.
+// Cells along the side: its nodes less one.
 ai::int32 SideCells(int side, ai::int32 cellsI, ai::int32 cellsJ) {
     return side % 2 == 0 ? cellsI : cellsJ;
-}
-void SideNode(int side, ai::int32 n, ai::int32 cellsI, ai::int32 cellsJ, ai::int32& i, ai::int32& j) {
-    switch (side) {
-    case 0: i = n, j = 0; break;
-    case 1: i = cellsI, j = n; break;
-    case 2: i = n, j = cellsJ; break;
-    default: i = 0, j = n; break;
-    }
 }
 // The node one line inwards of the side's node (i, j).
 void InnerNode(int side, ai::int32& i, ai::int32& j) {
@@ -50,6 +42,21 @@ void InnerNode(int side, ai::int32& i, ai::int32& j) {
     case 2: --j; break;
     default: ++i; break;
     }
+}
+
+// Runs `test` on each node (i, j) of the side in increasing index; answers
+// false as soon as one test does, true when all passed.
+template <class Test>
+bool ForEachSideNode(ArtObject* mesh, int side, Test test) {
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(mesh, cellsI, cellsJ);
+    const ai::int32 last = SideCells(side, cellsI, cellsJ);
+    for (ai::int32 n = 0; n <= last; ++n) {
+        ai::int32 i = 0, j = 0;
+        ZF_SideNode(side, cellsI, cellsJ, n, i, j);
+        if (!test(i, j)) return false;
+    }
+    return true;
 }
 
 // The length of the chain that leaves the node inwards of `side`, up to the
@@ -87,17 +94,11 @@ AIReal InwardChainLength(AIMeshVertexIterator node, int side, AIReal enough) {
 
 bool ZF_SideIsZeroRow(ArtObject* mesh, int side) {
     if (!IsSide(side)) throw ASErr(kBadParameterErr);  // no inward direction
-    ai::int32 cellsI = 0, cellsJ = 0;
-    ReadMeshSize(mesh, cellsI, cellsJ);
-    const ai::int32 last = SideCells(side, cellsI, cellsJ);
-    for (ai::int32 n = 0; n <= last; ++n) {
-        ai::int32 i = 0, j = 0;
-        SideNode(side, n, cellsI, cellsJ, i, j);
+    return ForEachSideNode(mesh, side, [&](ai::int32 i, ai::int32 j) {
         CVertexHold node;
         Check(sMesh->GetNode(mesh, i, j, &node.v));
-        if (InwardChainLength(node.v, side, kZeroWidth) >= kZeroWidth) return false;
-    }
-    return true;
+        return InwardChainLength(node.v, side, kZeroWidth) < kZeroWidth;
+    });
 }
 
 int IsSideHas0Row(ArtObject* mesh, int side) {
@@ -111,12 +112,7 @@ int IsSideHas0Row(ArtObject* mesh, int side) {
 int IsSideHas0Row_old(ArtObject* mesh, int side) {
     if (!IsSide(side)) return 1;  // every node compared with itself
     try {
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
-        const ai::int32 last = SideCells(side, cellsI, cellsJ);
-        for (ai::int32 n = 0; n <= last; ++n) {
-            ai::int32 i = 0, j = 0;
-            SideNode(side, n, cellsI, cellsJ, i, j);
+        return ForEachSideNode(mesh, side, [&](ai::int32 i, ai::int32 j) {
             CVertexHold outer, inner;
             Check(sMesh->GetNode(mesh, i, j, &outer.v));
             InnerNode(side, i, j);
@@ -124,9 +120,8 @@ int IsSideHas0Row_old(ArtObject* mesh, int side) {
             AIRealPoint a{0, 0}, b{0, 0};
             Check(sMeshVertexIterator->GetPoint(outer.v, &a));
             Check(sMeshVertexIterator->GetPoint(inner.v, &b));
-            if (!sMath->AIRealPointEqual(&a, &b)) return 0;
-        }
-        return 1;
+            return sMath->AIRealPointEqual(&a, &b) != 0;
+        }) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -145,7 +140,7 @@ void RefreshRow(ArtObject* mesh, int side) {
     std::vector<CColorOpacity> before(size_t(last) + 1);
     auto node = [&](ai::int32 n, bool inner, CVertexHold& v) {
         ai::int32 i = 0, j = 0;
-        SideNode(side, n, cellsI, cellsJ, i, j);
+        ZF_SideNode(side, cellsI, cellsJ, n, i, j);
         if (inner) InnerNode(side, i, j);
         Check(sMesh->GetNode(mesh, i, j, &v.v));
     };
