@@ -200,8 +200,7 @@ int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroR
             {
                 CUseAllScope all;
                 CColorOpacity record;
-                if (!record.Read(from.v)) throw ASErr(kBadParameterErr);
-                record.Write(to.v);
+                if (!record.Read(from.v) || !record.Write(to.v)) throw ASErr(kBadParameterErr);
             }
             const ai::int32 crossTo = SegmentIndex(to.v, g.crossAxis, g.crossSense);
             Check(ZF_MeshChainCopy(to.v, crossTo, from.v, SegmentIndex(from.v, g.crossAxis, g.crossSense)));
