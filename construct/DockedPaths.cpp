@@ -24,6 +24,10 @@ const AIReal kGrey = static_cast<float>(0.8);
 const int kUnreadablePath = 30;  // a path's closed flag or anchors could not be read
 const int kMeshNotBuilt = 60;    // the host's grid did not take the paths one for one
 
+// Bounds of the walks up and through the art tree.
+const int kMostGroupDepth = 4096;
+const int kMostGroupChildren = 1 << 24;
+
 CPANode* OtherEnd(const CPAPath* p, const CPANode* n) { return p->start == n ? p->end : p->start; }
 
 // A directed path leaves n when it runs away from n in its direction.
@@ -467,7 +471,8 @@ void CManyPathesToMesh::DeletePathes() {
 int CManyPathesToMesh::CheckGroupChildrens(ArtObject* group, ArtObject* mesh) {
     ArtObject* child = nullptr;
     if (sArt->GetArtFirstChild(group, &child) != kNoErr) return 1;
-    while (child) {
+    for (int seen = 0; child; ++seen) {
+        if (seen >= kMostGroupChildren) return 1;
         ai::int16 type = 0;
         if (sArt->GetArtType(child, &type) != kNoErr) return 1;
         if (type == kGroupArt) {
@@ -485,7 +490,9 @@ int CManyPathesToMesh::DelGroups() {
     CSelectedArt groups(kGroupArt);
     if (groups.Count() == 0) return 0;
     ArtObject* current = made_;
-    for (;;) {
+    // One step per enclosing group; a host that answered a parent chain
+    // without end could not keep the walk going.
+    for (int depth = 0; depth < kMostGroupDepth; ++depth) {
         ArtObject* parent = nullptr;
         AIBoolean isLayer = 0;
         ai::int16 type = 0;
@@ -502,6 +509,7 @@ int CManyPathesToMesh::DelGroups() {
         if (sArt->ReorderArt(made_, kPlaceAbove, parent) != kNoErr) return 1;
         current = parent;
     }
+    return 1;
 }
 
 void CManyPathesToMesh::Colorize() {

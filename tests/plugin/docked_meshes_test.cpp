@@ -47,9 +47,10 @@ protected:
     }
 };
 
-// Three cells in a row, the middle one turned: one 3 x 1 mesh along the row.
+// Three cells in a row, the middle one turned, the last one of two cells
+// and mirrored (its I runs leftwards): one 4 x 1 mesh along the row.
 TEST_F(DockedMeshesTest, AStripOfThreeCellsBecomesOneRow) {
-    Load(Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Grid("c", 2, 1, 2, 0, 0.5, 1));
+    Load(Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Grid("c", 2, 1, 3, 0, -0.5, 1));
     ArtObject* made = JoinAndCheck({"a", "b", "c"});
     ASSERT_TRUE(made);
     EXPECT_EQ(SizeI(made) * SizeJ(made), 4);
@@ -99,7 +100,7 @@ TEST_F(DockedMeshesTest, CornersWithinHalfAUnitMeet) {
     Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1.4, 0));
     ArtObject* made = JoinAndCheck({"a", "b"});
     ASSERT_TRUE(made);
-    EXPECT_EQ(NodePoint(made, 1, 0), std::make_pair(1.2, 0.0));
+    EXPECT_EQ(NodePoint(made, 1, 0), std::make_pair(double(AIReal(1.2)), 0.0));  // the midpoint of 1 and 1.4
     StartSession();
     Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1.6, 0));
     ExpectRefused();

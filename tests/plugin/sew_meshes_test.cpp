@@ -18,6 +18,9 @@ using qx::s::sMesh;
 using qx::s::sMeshVertexIterator;
 using Points = std::vector<std::pair<double, double>>;
 
+// Places computed through host reals: exact to the reals' precision.
+const double kNear = sizeof(AIReal) == 4 ? 1e-6 : 1e-12;
+
 class SewMeshesTest : public qxt::JoinTest {
 protected:
     // Two 2 x 2 meshes of unit cells side by side: "a" (topmost) on x 0..2,
@@ -149,7 +152,7 @@ TEST_F(SewMeshesTest, EqualisingCutsTheShorterSeamAndInterpolatesOpacity) {
     ASSERT_EQ(SizeI(a), 8);
     ASSERT_EQ(SizeI(b), 8);
     const double x[9] = {0, 0.5, 1, 4.0 / 3, 5.0 / 3, 2, 7.0 / 3, 8.0 / 3, 3};
-    for (int i = 0; i <= 8; ++i) EXPECT_NEAR(NodePoint(a, i, 0).first, x[i], 1e-12) << i;
+    for (int i = 0; i <= 8; ++i) EXPECT_NEAR(NodePoint(a, i, 0).first, x[i], kNear) << i;
     const double opacity[6] = {1.0, 0.7, 0.4, 0.3, 0.2, 0.1};
     for (int i = 0; i <= 5; ++i) {
         AIMeshVertexIterator node = nullptr;
@@ -161,6 +164,35 @@ TEST_F(SewMeshesTest, EqualisingCutsTheShorterSeamAndInterpolatesOpacity) {
     }
     ExpectSound(a);
     ExpectClean();
+}
+
+// The selected vertices choose the corners: unselected, the nearest corners
+// face each other; with the left side of mesh 1 selected, its corners on that
+// side do.
+TEST_F(SewMeshesTest, TheSelectionChoosesTheFacingCorners) {
+    Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 2, 0));
+    ArtObject* a = Art("a");
+    ArtObject* b = Art("b");
+    int A1 = -1, A2 = -1, B1 = -1, B2 = -1, C1 = -1, C2 = -1;
+    ASSERT_EQ(_Analize2MeshesBeforeAdd(&a, &b, &A1, &A2, &B1, &B2, &C1, &C2), 0);
+    EXPECT_EQ(std::vector<int>({A1, A2, B1, B2, C1, C2}), std::vector<int>({1, 0, 2, 3, 0, 1}));
+    ASSERT_EQ(sArt->SetArtUserAttr(a, kArtSelected, 0), kNoErr);
+    Select(a, {"0,0", "0,1"});
+    const std::string before = qxh::dumpDocument();
+    ASSERT_EQ(_Analize2MeshesBeforeAdd(&a, &b, &A1, &A2, &B1, &B2, &C1, &C2), 0);
+    EXPECT_EQ(std::vector<int>({A1, A2, B1, B2, C1, C2}), std::vector<int>({0, 0, 3, 3, 1, 1}));
+    EXPECT_EQ(qxh::dumpDocument(), before);
+    ExpectClean();
+}
+
+TEST_F(SewMeshesTest, EqualisingRefusesSidesThatAreNone) {
+    Load(Grid("a", 1, 2, 0, 0) + ", " + Grid("b", 2, 3, 1, 0));
+    ArtObject* a = Art("a");
+    ArtObject* b = Art("b");
+    ExpectUnchangedBy([&] {
+        EXPECT_EQ(EqualizeSewSides(&a, &b, 4, 0), 1);
+        EXPECT_EQ(EqualizeSewSides(&a, &b, 1, -1), 1);
+    });
 }
 
 TEST_F(SewMeshesTest, SpreadingFollowsTheRemainderRule) {
@@ -232,11 +264,11 @@ TEST_F(SewMeshesTest, TheAddedRowContinuesTheHandlesIntoEachSide) {
     };
     const double r = std::sqrt(0.5);
     // Row width 3: handles one unit long.
-    EXPECT_NEAR(handle(2, 1, kAIMeshAxisIncreasing).first, 2 + r, 1e-12);
-    EXPECT_NEAR(handle(2, 1, kAIMeshAxisIncreasing).second, 1 + r, 1e-12);
+    EXPECT_NEAR(handle(2, 1, kAIMeshAxisIncreasing).first, 2 + r, kNear);
+    EXPECT_NEAR(handle(2, 1, kAIMeshAxisIncreasing).second, 1 + r, kNear);
     auto expectNear = [](std::pair<double, double> got, double h, double v) {
-        EXPECT_NEAR(got.first, h, 1e-12);
-        EXPECT_NEAR(got.second, v, 1e-12);
+        EXPECT_NEAR(got.first, h, kNear);
+        EXPECT_NEAR(got.second, v, kNear);
     };
     expectNear(handle(2, 0, kAIMeshAxisIncreasing), 3, 0);
     expectNear(handle(3, 0, kAIMeshAxisDecreasing), 4, 0);
