@@ -25,6 +25,16 @@ protected:
 };
 
 TEST_F(MeshFromPathTest, ARectangleStartsAtItsSecondAnchor) {
+    for (int combination = 1; combination < 4; ++combination) {
+        SCOPED_TRACE(combination);
+        StartSession();
+        Load(Closed("r", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}));
+        Click(141, combination);
+        ExpectClean();
+        ASSERT_TRUE(Made());
+        ExpectNear(Corners(Made()), {{10, 0}, {10, 5}, {0, 5}, {0, 0}});
+    }
+    StartSession();
     Load(Closed("r", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}));
     ArtObject* path = Art("r");
     Click(141, 0);
