@@ -139,6 +139,18 @@ TEST_F(SewMeshPathTest, TheNewSideTakesThePathsColourAndOpacityUnderTheCheckBoxe
     }
 }
 
+TEST_F(SewMeshPathTest, APaintNodesCannotHoldGivesTheDefaultGrey) {
+    // A document from elsewhere may carry a paint of another kind (a pattern,
+    // say); nodes take the grey instead of a colour they cannot hold.
+    LoadMeshAndPath({{4, 0}, {4.5, 2.5}});
+    Art("p")->style.strokeColor.kind = HostColorKind(7);
+    EXPECT_EQ(AddRowFromPath(0, 0), 0);
+    ArtObject* grown = Grown();
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(NodeLook(grown, 4, 1), Grey08Look(1));
+    ExpectClean();
+}
+
 TEST_F(SewMeshPathTest, WhatCannotGrowARowChangesNothing) {
     const std::vector<std::string> docs = {
         PathOf("p", {{4, 0}}) + ", " + Grid("m", 3, 2, 0, 0),
