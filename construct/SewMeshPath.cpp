@@ -31,12 +31,6 @@ const GrowSide kGrowSides[4] = {
     {false, 1, 0, kAIMeshIAxis, kAIMeshAxisIncreasing, kAIMeshAxisDecreasing},
 };
 
-ai::int32 SegmentIndex(AIMeshVertexIterator v, AIMeshAxis axis, AIMeshAxisSense sense) {
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(v, axis, sense);
-    if (k < 0) throw ASErr(kBadParameterErr);
-    return k;
-}
-
 AIRealPoint NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j) {
     CVertexHold node;
     Check(sMesh->GetNode(mesh, i, j, &node.v));
@@ -52,7 +46,7 @@ void RetractHandle(ArtObject* mesh, ai::int32 i, ai::int32 j, AIMeshAxis axis, A
     Check(sMesh->GetNode(mesh, i, j, &node.v));
     AIRealPoint p{};
     Check(sMeshVertexIterator->GetPoint(node.v, &p));
-    Check(sMeshVertexIterator->SetTangent(node.v, SegmentIndex(node.v, axis, sense), &p));
+    Check(sMeshVertexIterator->SetTangent(node.v, SegmentIndexOf(node.v, axis, sense), &p));
 }
 
 int Grow(ArtObject* mesh, ArtObject* path, long reverse, int changeSide) {
@@ -190,15 +184,15 @@ int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroR
                 CColorOpacity record;
                 if (!record.Read(from.v) || !record.Write(to.v)) throw ASErr(kBadParameterErr);
             }
-            const ai::int32 crossTo = SegmentIndex(to.v, g.crossAxis, g.crossSense);
-            Check(ZF_MeshChainCopy(to.v, crossTo, from.v, SegmentIndex(from.v, g.crossAxis, g.crossSense)));
+            const ai::int32 crossTo = SegmentIndexOf(to.v, g.crossAxis, g.crossSense);
+            Check(ZF_MeshChainCopy(to.v, crossTo, from.v, SegmentIndexOf(from.v, g.crossAxis, g.crossSense)));
             // The handle behind the node continues the curve straight through it.
             AIRealPoint p{}, h{}, back{}, mirrored{};
             Check(sMeshVertexIterator->GetPoint(to.v, &p));
             Check(sMeshVertexIterator->GetTangent(to.v, crossTo, &h));
             sMath->AIRealPointSubtract(&p, &h, &back);
             sMath->AIRealPointAdd(&p, &back, &mirrored);
-            Check(sMeshVertexIterator->SetTangent(to.v, SegmentIndex(to.v, g.crossAxis, g.mirrorSense),
+            Check(sMeshVertexIterator->SetTangent(to.v, SegmentIndexOf(to.v, g.crossAxis, g.mirrorSense),
                                                   &mirrored));
         }
         if (zeroRow) {
@@ -216,8 +210,8 @@ int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroR
             CVertexHold from, to;
             Check(sMesh->GetNode(old, i, j, &from.v));
             Check(sMesh->GetNode(grown, i + g.di, j + g.dj, &to.v));
-            const ai::int32 a = SegmentIndex(from.v, along, kAIMeshAxisIncreasing);
-            const ai::int32 b = SegmentIndex(to.v, along, kAIMeshAxisIncreasing);
+            const ai::int32 a = SegmentIndexOf(from.v, along, kAIMeshAxisIncreasing);
+            const ai::int32 b = SegmentIndexOf(to.v, along, kAIMeshAxisIncreasing);
             Check(sMeshVertexIterator->SetSmooth(to.v, b, sMeshVertexIterator->GetSmooth(from.v, a)));
             Check(ZF_MeshChainCopy(to.v, b, from.v, a));
         }

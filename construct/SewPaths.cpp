@@ -31,13 +31,8 @@ void AppendFormat(std::string& text, const char* format, Args... args) {
 // Lays the path's open chain along the mesh side j: its chosen end on node
 // (0, j), every point of the side written after the knots are in.
 void LaySide(ArtObject* mesh, ai::int32 j, ai::int32 end, const std::vector<AIPathSegment>& s) {
-    CVertexHold node;
-    Check(sMesh->GetNode(mesh, end == 0 ? 0 : 1, j, &node.v));
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(
-        node.v, kAIMeshIAxis, end == 0 ? kAIMeshAxisIncreasing : kAIMeshAxisDecreasing);
-    if (k < 0) throw ASErr(kBadParameterErr);
     CSegmentHold segment;
-    segment.FromVertex(node.v, k);
+    segment.FromNode(mesh, end == 0 ? 0 : 1, j, kAIMeshIAxis, end == 0 ? kAIMeshAxisIncreasing : kAIMeshAxisDecreasing);
     const ai::int32 n = ai::int32(s.size());
     if (n > 2) Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, n - 2));
     for (ai::int32 a = 0; a < n; ++a) {
@@ -59,11 +54,8 @@ void JoinSide(ArtObject* mesh, ai::int32 i) {
     Check(sMeshVertexIterator->GetPoint(n1.v, &p1));
     sMath->AIRealPointInterpolate(&p1, &p0, kOneThirdReal, &h0);
     sMath->AIRealPointInterpolate(&p0, &p1, kOneThirdReal, &h1);
-    const ai::int32 k0 = sMeshVertexIterator->GetSegmentIndex(n0.v, kAIMeshJAxis, kAIMeshAxisIncreasing);
-    const ai::int32 k1 = sMeshVertexIterator->GetSegmentIndex(n1.v, kAIMeshJAxis, kAIMeshAxisDecreasing);
-    if (k0 < 0 || k1 < 0) throw ASErr(kBadParameterErr);
-    Check(sMeshVertexIterator->SetTangent(n0.v, k0, &h0));
-    Check(sMeshVertexIterator->SetTangent(n1.v, k1, &h1));
+    Check(sMeshVertexIterator->SetTangent(n0.v, SegmentIndexOf(n0.v, kAIMeshJAxis, kAIMeshAxisIncreasing), &h0));
+    Check(sMeshVertexIterator->SetTangent(n1.v, SegmentIndexOf(n1.v, kAIMeshJAxis, kAIMeshAxisDecreasing), &h1));
 }
 
 void SelectNode(ArtObject* mesh, AIMeshSelection selection, ai::int32 i, ai::int32 j, bool on) {

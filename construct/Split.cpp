@@ -71,10 +71,8 @@ Side ReadSide(ArtObject* mesh, AIMeshSelection selection, ai::int32 i, ai::int32
     Check(sMeshVertexIterator->GetPoint(first.v, &start.p));
     start.in = start.p;
     side.anchors.push_back(start);
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(first.v, axis, kAIMeshAxisIncreasing);
-    if (k < 0) throw ASErr(kBadParameterErr);
     CSegmentHold segment;
-    segment.FromVertex(first.v, k);
+    segment.FromVertex(first.v, SegmentIndexOf(first.v, axis, kAIMeshAxisIncreasing));
     for (;;) {
         const ai::int32 count = sMeshSegmentIterator->CountPoints(segment.s);
         const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
@@ -124,10 +122,8 @@ void RebuildChain(ArtObject* mesh, AIMeshSelection selection, const Side& side, 
                   int lo, int hi, bool bridgeToo) {
     const std::vector<Anchor>& a = side.anchors;
     ZF_MakeSegmentPlain(mesh, i, j, side.axis, kAIMeshAxisIncreasing);
-    CVertexHold from;
-    Check(sMesh->GetNode(mesh, i, j, &from.v));
     CSegmentHold segment;
-    segment.FromVertex(from.v, sMeshVertexIterator->GetSegmentIndex(from.v, side.axis, kAIMeshAxisIncreasing));
+    segment.FromNode(mesh, i, j, side.axis, kAIMeshAxisIncreasing);
     const ai::int32 inner = hi - lo - 1;
     if (inner > 0) Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, inner));
     std::vector<AIRealPoint> pts;
@@ -189,13 +185,9 @@ void BuildBridge(ArtObject* mesh, AIMeshSelection selection, bool alongI, ai::in
         Check(sMeshVertexIterator->SetOpacity(node.v, bridge.opacity));
         if (bridge.selected) Check(sMeshSelection->SelectVertex(selection, node.v, true));
     }
-    CVertexHold start;
-    Check(alongI ? sMesh->GetNode(mesh, n, 0, &start.v) : sMesh->GetNode(mesh, 0, n, &start.v));
-    const AIMeshAxis across = alongI ? kAIMeshJAxis : kAIMeshIAxis;
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(start.v, across, kAIMeshAxisIncreasing);
-    if (k < 0) throw ASErr(kBadParameterErr);
     CSegmentHold line;
-    line.FromVertex(start.v, k);
+    line.FromNode(mesh, alongI ? n : 0, alongI ? 0 : n, alongI ? kAIMeshJAxis : kAIMeshIAxis,
+                  kAIMeshAxisIncreasing);
     const ai::int32 knots = sMeshSegmentIterator->CountKnots(line.s);
     if (knots > 0) Check(sMeshSegmentIterator->DeleteKnots(line.s, 0, knots));
     AIRealPoint p0{0, 0}, p1{0, 0}, c1{0, 0}, c2{0, 0};

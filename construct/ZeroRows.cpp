@@ -63,10 +63,8 @@ bool ForEachSideNode(ArtObject* mesh, int side, Test test) {
 // next node, piece by piece (knots included); the walk stops early once the
 // length reaches `enough`, and at a failed step, which is thrown.
 AIReal InwardChainLength(AIMeshVertexIterator node, int side, AIReal enough) {
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(node, kInward[side].axis, kInward[side].sense);
-    if (k < 0) throw ASErr(kBadParameterErr);
     CSegmentHold segment;
-    segment.FromVertex(node, k);
+    segment.FromVertex(node, SegmentIndexOf(node, kInward[side].axis, kInward[side].sense));
     AIReal sum = 0;
     for (;;) {
         const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);

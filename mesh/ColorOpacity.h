@@ -29,8 +29,8 @@ public:
             ok &= qx::s::sMeshVertexIterator->GetOpacity(vertex, &opacity) == kNoErr;
         return ok;
     }
-    // Answers whether every write it made succeeded, for copies that must
-    // not pass off a half-written point as done.
+    // Answers whether every write it made succeeded, for callers that must
+    // not pass a half-written copy off as whole.
     bool Write(AIMeshVertexIterator vertex) const {
         bool ok = true;
         if (sm_bUseColor || sm_bUseAll) ok &= qx::s::sMeshVertexIterator->SetColor(vertex, &color) == kNoErr;

@@ -6,12 +6,8 @@ using namespace qx::s;
 
 void ZF_MakeSegmentPlain(ArtObject* mesh, ai::int32 i, ai::int32 j, AIMeshAxis axis,
                          AIMeshAxisSense sense) {
-    CVertexHold node;
-    Check(sMesh->GetNode(mesh, i, j, &node.v));
-    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(node.v, axis, sense);
-    if (k < 0) throw ASErr(kBadParameterErr);
     CSegmentHold segment;
-    segment.FromVertex(node.v, k);
+    segment.FromNode(mesh, i, j, axis, sense);
     // Every join turns one vertex into a knot of the merged segment, and a
     // segment holds at most kMaxKnotsPerSegment knots: past that the host has
     // stopped merging, so the walk ends there instead of looping.

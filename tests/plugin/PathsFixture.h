@@ -100,7 +100,8 @@ protected:
     // acceptable), or, where a call that cannot report its failure was made
     // to fail, as many meshes and paths as the clean result, each sound.
     void WholeOrNothingSweep(const std::function<void()>& build, const std::function<void()>& op,
-                             const std::function<bool()>& leftOver = nullptr) {
+                             const std::function<bool()>& leftOver = nullptr,
+                             const std::vector<std::string>& alsoSilent = {}) {
         StartSession();
         build();
         op();
@@ -109,7 +110,9 @@ protected:
         ConstructionSweep(build, op, [&](const std::string& faulted) {
             if (qxh::dumpDocument() == clean) return true;
             if (faulted == "Art.DisposeArt" && leftOver && leftOver()) return true;
-            if (!SilentFault(faulted)) return false;
+            bool silent = SilentFault(faulted);
+            for (const std::string& fn : alsoSilent) silent = silent || faulted == fn;
+            if (!silent) return false;
             if (Meshes().size() != meshes || PathArts().size() != paths) return false;
             for (ArtObject* m : Meshes()) ExpectSound(m);
             return true;
