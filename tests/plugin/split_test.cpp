@@ -225,3 +225,28 @@ TEST_F(SplitTest, EveryCellOfTheButtonsDoesItsWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sides were made plain for the new line: when the line cannot be
+// inserted, or a later step fails, both are rebuilt as they were read.
+TEST_F(BridgeTest, AFailureRebuildsBothSidesAsRecorded) {
+    for (const char* step : {"Mesh.InsertV", "MeshSegment.Split", "MeshVertex.SetColor"}) {
+        SCOPED_TRACE(step);
+        StartSession();
+        ArtObject* mesh = Strip();
+        const std::vector<qxt::LineRead> before = Shape(mesh);
+        qxh::watch().faults.failNth(step, 1);
+        ArtObject* ref = mesh;
+        EXPECT_EQ(BridgeTool(&ref), 1);
+        EXPECT_EQ(qxh::watch().faults.injected, 1);
+        qxh::watch().faults.clear();
+        ExpectSound(mesh);
+        EXPECT_EQ(Size(mesh), std::make_pair(1, 4));
+        EXPECT_EQ(Shape(mesh), before);
+        EXPECT_EQ(Selected(mesh), (qxt::Labels{"0,1+J", "1,1+J"}));
+        ExpectClean();
+    }
+}
+
+}  // namespace

@@ -148,4 +148,22 @@ TEST_F(ZeroRowsTest, DeletingKeepsThePartSelectedAsArt) {
     ExpectClean();
 }
 
+// A side whose row cannot be made keeps the mesh as it was (the copy goes)
+// and the next side is still handled.
+TEST_F(ZeroRowsTest, AFailedSideKeepsTheMeshAndTheNextSideIsAdded) {
+    ArtObject* mesh = Bent(3, 2);
+    const qxt::LineRead far = ReadLine(mesh, 0, 2, kAIMeshIAxis, true);
+    Select(mesh, {"1,0", "1,2"});
+    qxh::watch().faults.failNth("Mesh.InsertV", 1);  // side 0's line
+    EXPECT_EQ(AddZeroRow(), 1);
+    ArtObject* out = Only();
+    ASSERT_TRUE(out);
+    ExpectSound(out);
+    EXPECT_EQ(Size(out), std::make_pair(3, 3));
+    EXPECT_EQ(IsSideHas0Row(out, 0), 0);
+    EXPECT_EQ(IsSideHas0Row(out, 2), 1);
+    EXPECT_EQ(ReadLine(out, 0, 3, kAIMeshIAxis, true), far);
+    ExpectClean();
+}
+
 }  // namespace
