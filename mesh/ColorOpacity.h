@@ -29,9 +29,14 @@ public:
             ok &= qx::s::sMeshVertexIterator->GetOpacity(vertex, &opacity) == kNoErr;
         return ok;
     }
-    void Write(AIMeshVertexIterator vertex) const {
-        if (sm_bUseColor || sm_bUseAll) qx::s::sMeshVertexIterator->SetColor(vertex, &color);
-        if (sm_bUseOpacity || sm_bUseAll) qx::s::sMeshVertexIterator->SetOpacity(vertex, opacity);
+    // Answers whether every write it made succeeded, for callers that must
+    // not pass a half-written copy off as whole.
+    bool Write(AIMeshVertexIterator vertex) const {
+        bool ok = true;
+        if (sm_bUseColor || sm_bUseAll) ok &= qx::s::sMeshVertexIterator->SetColor(vertex, &color) == kNoErr;
+        if (sm_bUseOpacity || sm_bUseAll)
+            ok &= qx::s::sMeshVertexIterator->SetOpacity(vertex, opacity) == kNoErr;
+        return ok;
     }
 };
 
@@ -45,5 +50,19 @@ public:
     CUseAllScope& operator=(const CUseAllScope&) = delete;
 
 private:
+    int fSaved;
+};
+
+// Sets one of the flags above for a piece of work and puts back the value it
+// found, also when the work ends by an exception.
+class CFlagScope {
+public:
+    CFlagScope(int& flag, int value) : fFlag(flag), fSaved(flag) { flag = value; }
+    ~CFlagScope() { fFlag = fSaved; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    int& fFlag;
     int fSaved;
 };

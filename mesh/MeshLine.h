@@ -37,6 +37,14 @@ inline void ReadMeshSize(ArtObject* mesh, ai::int32& cellsI, ai::int32& cellsJ) 
     if (cellsI < 0 || cellsJ < 0) throw ASErr(kBadParameterErr);
 }
 
+// The index of the vertex's segment in (axis, sense); a vertex without one
+// that way is thrown.
+inline ai::int32 SegmentIndexOf(AIMeshVertexIterator vertex, AIMeshAxis axis, AIMeshAxisSense sense) {
+    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(vertex, axis, sense);
+    if (k < 0) throw ASErr(kBadParameterErr);
+    return k;
+}
+
 }  // namespace s
 }  // namespace qx
 
@@ -75,6 +83,13 @@ public:
     void FromVertex(AIMeshVertexIterator vertex, ai::int32 k) {
         Release();
         if (ASErr e = qx::s::sMeshVertexIterator->GetSegment(vertex, k, &s)) throw e;
+    }
+    // Takes the segment of node (i, j) in (axis, sense); a node the host
+    // refuses, or one without a segment that way, is thrown.
+    void FromNode(ArtObject* mesh, ai::int32 i, ai::int32 j, AIMeshAxis axis, AIMeshAxisSense sense) {
+        CVertexHold node;
+        qx::s::Check(qx::s::sMesh->GetNode(mesh, i, j, &node.v));
+        FromVertex(node.v, qx::s::SegmentIndexOf(node.v, axis, sense));
     }
 };
 
@@ -149,6 +164,18 @@ inline void ZF_WriteVertexSelection(ArtObject* mesh, AIMeshSelection selection,
     }
 }
 
+// Raises the mesh's selected flag and leaves its vertex selection as it is
+// (the selected attribute would select every vertex): selecting a vertex
+// raises the flag and deselecting it again keeps it. A failed step is thrown.
+inline void ZF_RaiseSelectedFlag(ArtObject* mesh, AIMeshSelection selection) {
+    using namespace qx::s;
+    CVertexHold first;
+    Check(sMesh->GetStartVertex(mesh, &first.v));
+    if (sMeshSelection->ContainsVertex(selection, first.v)) return;
+    Check(sMeshSelection->SelectVertex(selection, first.v, true));
+    Check(sMeshSelection->SelectVertex(selection, first.v, false));
+}
+
 // What a mesh has selected, recorded before work that clears the selection
 // and selects anew; unless the work says it is done, the holder puts the
 // recorded selection back when it goes, so that a failure half-way leaves the
@@ -186,13 +213,7 @@ private:
         ZF_WriteVertexSelection(fMesh, selection.s, fSelected, false);
         bool any = false;
         for (char c : fSelected) any = any || c;
-        if (fFlag && !any) {
-            // Selecting a vertex raises the flag; deselecting it keeps it.
-            CVertexHold first;
-            Check(sMesh->GetStartVertex(fMesh, &first.v));
-            Check(sMeshSelection->SelectVertex(selection.s, first.v, true));
-            Check(sMeshSelection->SelectVertex(selection.s, first.v, false));
-        }
+        if (fFlag && !any) ZF_RaiseSelectedFlag(fMesh, selection.s);
     }
 
     ArtObject* fMesh = nullptr;  // null until a selection is recorded
