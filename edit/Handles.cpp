@@ -190,9 +190,9 @@ void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ)
         },
         [&](AIMeshVertexIterator vertex) {
             if (rule.on)
-                ZF_MeshVertex_CheckSmooth(vertex, alongI, alongJ);
+                Check(ZF_MeshVertex_CheckSmooth(vertex, alongI, alongJ));
             else
-                ZF_MeshVertex_CheckSmooth(vertex, 1, 1);
+                Check(ZF_MeshVertex_CheckSmooth(vertex, 1, 1));
         });
 }
 

@@ -34,6 +34,14 @@ enum class Fx {
     Capture,    // a small mesh over a painted mesh over a raster (examples/capture.json)
     TwoMeshes,  // two 2 x 2 meshes side by side
     Docked,     // two one-cell meshes sharing a side
+    SplitI,     // a 4 x 3 mesh with node (2, 0) selected: a cut across I
+    SplitJ,     // the same with node (0, 1) selected: a cut across J
+    Corners43,  // a 4 x 3 mesh with two opposite corners selected
+    Edge43,     // a 4 x 3 mesh with node (1, 0) selected
+    ZeroRow,    // the same with its first row of cells collapsed to zero width
+    Closed,     // a closed four-anchor path
+    MeshPath,   // a 3 x 2 mesh and an open path beside it
+    TwoPaths,   // two open paths whose nearest ends face each other
     Pending,    // the operation is not built yet: nothing to sweep
 };
 
@@ -57,8 +65,8 @@ const Row kTable[] = {
     {137, {P, P, P, P}},
     {138, {P, P, P, P}},
     {139, {Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted}},
-    {140, {W, W, W, W}},  // mesh cutter
-    {141, {W, W, W, W}},  // mesh from paths
+    {140, {Fx::SplitI, Fx::SplitI, Fx::SplitJ, Fx::SplitJ}},
+    {141, {Fx::Closed, Fx::Closed, Fx::Closed, Fx::Closed}},
     {142, {W, W, W, W}},  // brush grid
     {143, {W, W, W, W}},  // mesh from brush grid
     {144, {P, P, P, Fx::Corner}},
@@ -79,21 +87,21 @@ const Row kTable[] = {
     {159, {P, P, P, Fx::Row}},
     {160, {P, P, P, P}},
     {161, {Fx::Docked, Fx::Docked, Fx::Docked, Fx::Docked}},
-    {162, {W, W, W, W}},  // density times
-    {163, {W, W, W, W}},  // density divided
-    {164, {W, W, W, W}},  // row from a path
-    {165, {W, W, W, W}},  // zero rows
+    {162, {Fx::Corners43, Fx::Corners43, Fx::Corners43, Fx::Corners43}},
+    {163, {Fx::Corners43, Fx::Corners43, Fx::Corners43, Fx::Corners43}},
+    {164, {Fx::MeshPath, Fx::MeshPath, Fx::MeshPath, Fx::MeshPath}},
+    {165, {Fx::Edge43, Fx::Edge43, Fx::ZeroRow, Fx::ZeroRow}},
     {166, {P, P, P, P}},
     {167, {P, P, P, P}},
     {168, {P, P, P, P}},
     {169, {P, P, P, P}},
-    {170, {W, W, W, W}},  // sewn paths
+    {170, {Fx::TwoPaths, Fx::TwoPaths, Fx::TwoPaths, Fx::TwoPaths}},
 };
 
 // Cells whose clean run rightly changes nothing: the empty cells and the
-// read-out that only shows an alert.
+// read-outs that only show an alert.
 bool ChangesNothing(int id, int combination) {
-    if (id == 168 || id == 169) return true;
+    if (id == 168 || id == 169 || id == 170) return true;
     return (combination == 3 && (id == 134 || id == 135 || id == 147 || id == 148 || id == 160 ||
                                  id == 162 || id == 163)) ||
            (combination >= 2 && id == 138) || (combination == 1 && id == 165);
@@ -117,7 +125,6 @@ const std::map<int, std::set<std::string>> kStepwise = {
     {149, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {154, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {156, {"Mesh.GetNode", "MeshSelection.SelectVertex"}},
-    {157, {"MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.SetSmooth"}},
     {158, {"Mesh.EvalColor", "Mesh.EvalOpacity", "Mesh.EvalPoint", "Mesh.FindUV", "Mesh.GetNode", "Mesh.GetSelection", "Mesh.GetSize", "MeshSelection.SelectVertex", "MeshVertex.GetPoint", "MeshVertex.GetUV", "MeshVertex.SetColor", "MeshVertex.SetOpacity", "Raster.GetRasterInfo", "Raster.GetRasterMatrix", "Raster.GetRasterTile"}},
     {159, {"Mesh.GetNode", "MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
     {160, {"MeshSelection.SelectVertex", "MeshVertex.Next"}},
@@ -220,6 +227,30 @@ protected:
                 break;
             case Fx::Docked:
                 Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1, 0));
+                break;
+            case Fx::SplitI:
+            case Fx::SplitJ:
+            case Fx::Corners43:
+            case Fx::Edge43:
+            case Fx::ZeroRow: {
+                const char* nodes = fx == Fx::SplitI    ? R"({"node": [2, 0], "selected": true})"
+                                    : fx == Fx::SplitJ  ? R"({"node": [0, 1], "selected": true})"
+                                    : fx == Fx::Edge43  ? R"({"node": [1, 0], "selected": true})"
+                                    : fx == Fx::ZeroRow ? R"({"node": [0, 0], "p": [0, 1]}, {"node": [1, 0], "p": [1, 1], "selected": true}, )"
+                                                          R"({"node": [2, 0], "p": [2, 1]}, {"node": [3, 0], "p": [3, 1]}, {"node": [4, 0], "p": [4, 1]})"
+                                                        : R"({"node": [0, 0], "selected": true}, {"node": [4, 3], "selected": true})";
+                Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 4, "J": 3, "origin": [0, 0], "cell": [1, 1], "nodes": [)" +
+                     std::string(nodes) + "]}}");
+                break;
+            }
+            case Fx::Closed:
+                Load(Path("r", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true));
+                break;
+            case Fx::MeshPath:
+                Load(Path("p", {{4, 0}, {4.5, 2.5}}) + ", " + Grid("m", 3, 2, 0, 0));
+                break;
+            case Fx::TwoPaths:
+                Load(Path("a", {{0, 0}, {10, 0}}) + ", " + Path("b", {{11, 5}, {0, 6}}));
                 break;
             case Fx::Pending:
                 break;
