@@ -25,7 +25,7 @@ namespace {
 
 // The documents a cell starts from.
 enum class Fx {
-    Points,     // a painted 3 x 3 mesh: a block of nodes, a vertex and knots selected
+    Points,     // a painted 3 x 3 mesh: a block of nodes and a vertex selected, knots on two chains
     Corner,     // a corner node and the vertex next to it selected
     Sparse,     // a 3 x 3 mesh with nodes and a vertex selected far apart
     Row,        // three nodes of one row selected
@@ -333,6 +333,9 @@ TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClean
         const std::vector<qxh::Call> calls = qxh::watch().calls;
         if (ChangesNothing(row.id, combination)) {
             EXPECT_EQ(clean.dump, before);
+            if (row.id == 169 || row.id == 170) {
+                EXPECT_EQ(clean.alerts, 1u) << "the read-out shows its alert";
+            }
         } else {
             EXPECT_NE(clean.dump, before) << "the fixture gives the cell no work";
         }
