@@ -107,13 +107,34 @@ void pathBelow(int n) {
     sArt->SetArtUserAttr(path, kArtSelected, kArtSelected);
 }
 
-enum class Doc { Whole, TwoNodes, Row, Corner, TwoMeshes, Strip, Grid };
+enum class Doc { Whole, TwoNodes, Row, Corner, TwoMeshes, Strip, Grid, Middle, Corners, Edge, PathBeside };
 
 void build(Doc doc, int n) {
     switch (doc) {
         case Doc::Whole:
             selectWhole(paintedMesh(n));
             break;
+        case Doc::Middle:  // a node in the middle of the first row: a cut there
+            selectNodes(paintedMesh(n), {{n / 2, 0}});
+            break;
+        case Doc::Corners:  // two opposite corners: the whole mesh
+            selectNodes(paintedMesh(n), {{0, 0}, {n, n}});
+            break;
+        case Doc::Edge:  // a node of the first row: that side
+            selectNodes(paintedMesh(n), {{1, 0}});
+            break;
+        case Doc::PathBeside: {  // an open path beside the mesh's last column
+            selectWhole(paintedMesh(n));
+            AIArtHandle path = nullptr;
+            sArt->NewArt(kPathArt, kPlaceAboveAll, nullptr, &path);
+            AIPathSegment s[2] = {};
+            s[0].p = s[0].in = s[0].out = AIRealPoint{AIReal(n + 1), 0};
+            s[1].p = s[1].in = s[1].out = AIRealPoint{AIReal(n + 1.5), AIReal(n)};
+            qx::s::sPath->SetPathSegmentCount(path, 2);
+            qx::s::sPath->SetPathSegments(path, 0, 2, s);
+            sArt->SetArtUserAttr(path, kArtSelected, kArtSelected);
+            break;
+        }
         case Doc::TwoNodes:  // two nodes far apart: the selections widen them
             selectNodes(paintedMesh(n), {{1, 1}, {n - 1, n - 1}});
             break;
@@ -191,6 +212,9 @@ const Op kOps[] = {
     {"166_uv_relative", 166, 0, Doc::Whole},     {"166_uv_linear", 166, 2, Doc::Whole},
     {"167_dir_rotate", 167, 0, Doc::Whole},      {"167_dir_flip", 167, 2, Doc::Whole},
     {"169_uv_readout", 169, 0, Doc::Whole},
+    {"140_split", 140, 0, Doc::Middle},          {"162_density_mul", 162, 0, Doc::Corners},
+    {"163_density_div", 163, 0, Doc::Corners},   {"164_row_from_path", 164, 0, Doc::PathBeside},
+    {"165_zero_row_add", 165, 0, Doc::Edge},
 };
 
 void runOp(benchmark::State& state, const Op& op) {
@@ -214,14 +238,14 @@ int main(int argc, char** argv) {
     for (const Op& op : kOps) {
         auto* b = benchmark::RegisterBenchmark(op.name, [&op](benchmark::State& s) { runOp(s, op); });
         for (int side = 16; side <= 256; side *= 2) b->Arg(side);
-        b->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+        b->Unit(benchmark::kMicrosecond)->Iterations(8);
     }
     for (Doc doc : {Doc::Strip, Doc::Grid}) {
         static const Op strip{"161_strip", 161, 0, Doc::Strip}, grid{"161_grid", 161, 0, Doc::Grid};
         const Op& op = doc == Doc::Strip ? strip : grid;
         auto* b = benchmark::RegisterBenchmark(op.name, [&op](benchmark::State& s) { runOp(s, op); });
         for (int meshes = 4; meshes <= 64; meshes *= 2) b->Arg(meshes);
-        b->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+        b->Unit(benchmark::kMicrosecond)->Iterations(8);
     }
     return qxbench::runAndTabulate(argc, argv, 4, 256);
 }
