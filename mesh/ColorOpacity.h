@@ -29,9 +29,14 @@ public:
             ok &= qx::s::sMeshVertexIterator->GetOpacity(vertex, &opacity) == kNoErr;
         return ok;
     }
-    void Write(AIMeshVertexIterator vertex) const {
-        if (sm_bUseColor || sm_bUseAll) qx::s::sMeshVertexIterator->SetColor(vertex, &color);
-        if (sm_bUseOpacity || sm_bUseAll) qx::s::sMeshVertexIterator->SetOpacity(vertex, opacity);
+    // Answers whether every write it made succeeded, for callers that must
+    // not report a half-written point as done.
+    bool Write(AIMeshVertexIterator vertex) const {
+        bool ok = true;
+        if (sm_bUseColor || sm_bUseAll) ok &= qx::s::sMeshVertexIterator->SetColor(vertex, &color) == kNoErr;
+        if (sm_bUseOpacity || sm_bUseAll)
+            ok &= qx::s::sMeshVertexIterator->SetOpacity(vertex, opacity) == kNoErr;
+        return ok;
     }
 };
 
