@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@ class Collector : public benchmark::ConsoleReporter {
 public:
     std::vector<std::string> order;                             // benchmark names as first seen
     std::map<std::string, std::map<int, double>> microseconds;  // name -> side -> time per iteration
+    std::map<std::string, std::map<int, double>> peakMB;        // name -> side -> its "peakMB" counter, the most
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -27,6 +29,8 @@ public:
             const int side = std::stoi(r.run_name.args);
             const double t = r.GetAdjustedCPUTime();
             if (!best.count(side) || t < best[side]) best[side] = t;
+            auto peak = r.counters.find("peakMB");
+            if (peak != r.counters.end()) peakMB[name][side] = std::max(peakMB[name][side], double(peak->second));
         }
     }
 };
@@ -66,6 +70,24 @@ inline int runAndTabulate(int argc, char** argv, int first, int last) {
             auto a = t.find(side), b = t.find(2 * side);
             if (a != t.end() && b != t.end() && a->second > 0)
                 std::printf(" %11.2f", b->second / a->second);
+            else
+                std::printf(" %11s", "-");
+        }
+        std::printf("\n");
+    }
+    if (collector.peakMB.empty()) return 0;
+    std::printf("\nPeak memory above what the process held before (MB), the most of the repetitions:\n%-16s",
+                "benchmark");
+    for (int side = first; side <= last; side *= 2) std::printf(" %11d", side);
+    std::printf("\n");
+    for (const std::string& name : collector.order) {
+        auto peak = collector.peakMB.find(name);
+        if (peak == collector.peakMB.end()) continue;
+        std::printf("%-16s", name.c_str());
+        for (int side = first; side <= last; side *= 2) {
+            auto m = peak->second.find(side);
+            if (m != peak->second.end())
+                std::printf(" %11.1f", m->second);
             else
                 std::printf(" %11s", "-");
         }

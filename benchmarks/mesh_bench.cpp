@@ -1,7 +1,8 @@
 // How the simulated host's mesh work grows with the mesh: square meshes of
-// 16 .. 256 cells a side, driven through the suites as the plug-in drives
-// them. Whole-mesh work should grow about 4x when the side doubles; the
-// table at the end shows each figure's growth per doubling.
+// 64 .. 512 cells a side, driven through the suites as the plug-in drives
+// them, and the document's pictures. Whole-mesh work should grow about 4x
+// when the side doubles; the tables at the end show each figure's growth per
+// doubling and the pictures' peak memory.
 //
 // Run a Release build: qx_mesh_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -9,10 +10,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "Growth.h"
 #include "host/document/Document.h"
@@ -27,6 +28,7 @@ struct Suites {
     const AIMeshSuite* mesh = nullptr;
     const AIMeshVertexIteratorSuite* vertex = nullptr;
     const AIMeshSelectionSuite* selection = nullptr;
+    const AIMeshSegmentIteratorSuite* segment = nullptr;
 };
 
 template <class S>
@@ -40,16 +42,16 @@ const S* suite(const char* name, ai::int32 cs6Version, ai::int32 ccVersion) {
     return static_cast<const S*>(s->table);
 }
 
-// A fresh session without the call log (a test aid that would grow with
-// every call and distort the figures).
+// A fresh session (the call log, a test aid that grows with every call, is
+// off unless turned on).
 Suites startHost() {
     qxh::startSession(qxh::buildVersion());
-    qxh::watch().logCalls = false;
     Suites s;
     s.art = suite<AIArtSuite>(kAIArtSuite, 16, 17);
     s.mesh = suite<AIMeshSuite>(kAIMeshSuite, 5, 6);
     s.vertex = suite<AIMeshVertexIteratorSuite>(kAIMeshVertexIteratorSuite, 3, 4);
     s.selection = suite<AIMeshSelectionSuite>(kAIMeshSelectionSuite, 2, 3);
+    s.segment = suite<AIMeshSegmentIteratorSuite>(kAIMeshSegmentIteratorSuite, 2, 3);
     return s;
 }
 
@@ -118,6 +120,33 @@ void SelectionPass(benchmark::State& state) {
     }
 }
 
+// What an operation on a whole-mesh selection asks of each vertex: a copy
+// of the walk's iterator, its point and colour read and written back, and
+// its first segment.
+void VertexEdit(benchmark::State& state) {
+    Suites s = startHost();
+    AIArtHandle art = newMesh(s, int(state.range(0)), state);
+    for (auto _ : state) {
+        AIMeshVertexIterator v = nullptr;
+        check(state, s.mesh->GetStartVertex(art, &v), "GetStartVertex");
+        for (; !s.vertex->AtEnd(v); s.vertex->Next(v)) {
+            AIMeshVertexIterator x = nullptr;
+            check(state, s.vertex->Copy(v, &x), "Copy");
+            AIRealPoint p;
+            HostColor c;
+            s.vertex->GetPoint(x, &p);
+            s.vertex->SetPoint(x, &p);
+            s.vertex->GetColor(x, &c);
+            s.vertex->SetColor(x, &c);
+            AIMeshSegmentIterator seg = nullptr;
+            check(state, s.vertex->GetSegment(x, 0, &seg), "GetSegment");
+            s.segment->Release(seg);
+            s.vertex->Release(x);
+        }
+        s.vertex->Release(v);
+    }
+}
+
 // One I line through the middle of a fresh grid.
 void InsertLine(benchmark::State& state) {
     Suites s = startHost();
@@ -134,10 +163,29 @@ void InsertLine(benchmark::State& state) {
     }
 }
 
-// The document's PNG at 4 pixels per cell, every node of its own colour.
-void RenderPNG(benchmark::State& state) {
-    Suites s = startHost();
-    int side = int(state.range(0));
+// Peak memory of the process since the last resetPeak, in MB (Linux).
+void resetPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double statusMB(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n);
+    std::fclose(f);
+    return kb / 1024;
+}
+
+// A mesh of the given side, every node of its own colour; with `knots`,
+// one knot on every segment, so that every cell is sampled into patches.
+AIArtHandle pictureMesh(const Suites& s, int side, bool knots, benchmark::State& state) {
     AIArtHandle art = newMesh(s, side, state);
     AIMeshVertexIterator v = nullptr;
     check(state, s.mesh->GetStartVertex(art, &v), "GetStartVertex");
@@ -148,27 +196,53 @@ void RenderPNG(benchmark::State& state) {
         s.vertex->SetColor(v, &c);
     }
     s.vertex->Release(v);
+    if (knots) {
+        AIMeshSegmentIterator seg = nullptr;
+        check(state, s.mesh->GetStartSegment(art, &seg), "GetStartSegment");
+        for (; !s.segment->AtEnd(seg); s.segment->Next(seg)) s.segment->InsertKnots(seg, 0, 1);
+        s.segment->Release(seg);
+    }
+    return art;
+}
+
+// The document's picture (PNG at 4 pixels per unit, a cell being a unit, or
+// SVG), with the process's peak memory above what it held before, in MB.
+void picture(benchmark::State& state, bool knots, bool svg) {
+    Suites s = startHost();
+    pictureMesh(s, int(state.range(0)), knots, state);
     std::string file = (std::filesystem::temp_directory_path() /
-                        ("qx-mesh-bench-" + std::to_string(getpid()) + ".png"))
+                        ("qx-mesh-bench-" + std::to_string(getpid()) + (svg ? ".svg" : ".png")))
                            .string();
+    resetPeak();
+    const double before = statusMB("VmRSS:");
     for (auto _ : state) {
         std::string error;
-        if (!qxh::renderPNG(file, &error, 4.0)) state.SkipWithError(error.c_str());
+        if (!(svg ? qxh::renderSVG(file, &error) : qxh::renderPNG(file, &error, 4.0))) state.SkipWithError(error.c_str());
     }
+    state.counters["peakMB"] = statusMB("VmHWM:") - before;
     std::filesystem::remove(file);
 }
 
+void RenderPNG(benchmark::State& state) { picture(state, false, false); }
+void RenderKnotsPNG(benchmark::State& state) { picture(state, true, false); }
+void RenderKnotsSVG(benchmark::State& state) { picture(state, true, true); }
+
+const int kFirstSide = 64, kLastSide = 512;
+
 void sides(benchmark::internal::Benchmark* b) {
-    for (int side = 16; side <= 256; side *= 2) b->Arg(side);
+    for (int side = kFirstSide; side <= kLastSide; side *= 2) b->Arg(side);
     b->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(MakeGrid)->Apply(sides);
 BENCHMARK(VertexWalk)->Apply(sides);
 BENCHMARK(SelectionPass)->Apply(sides);
+BENCHMARK(VertexEdit)->Apply(sides);
 BENCHMARK(InsertLine)->Apply(sides);
 BENCHMARK(RenderPNG)->Apply(sides);
+BENCHMARK(RenderKnotsPNG)->Apply(sides);
+BENCHMARK(RenderKnotsSVG)->Apply(sides);
 
 }  // namespace
 
-int main(int argc, char** argv) { return qxbench::runAndTabulate(argc, argv, 16, 256); }
+int main(int argc, char** argv) { return qxbench::runAndTabulate(argc, argv, kFirstSide, kLastSide); }

@@ -3,7 +3,7 @@
 // the document, its dump and both pictures), on a straight N x N mesh in the
 // short grid form with one knot on every segment, N = 64 .. 512. Linear work
 // grows about 4x when the side doubles; the table at the end shows each
-// figure's growth per doubling.
+// figure's growth per doubling. WriteNested writes groups nested N / 2 deep.
 //
 // Run a Release build: qx_session_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -74,6 +74,21 @@ void WriteDocument(benchmark::State& state) {
     fs::remove(file);
 }
 
+// Groups nested N / 2 deep (32 .. 256, the deepest a file may hold), each
+// with a path beside the next group: writing grows linearly with the depth,
+// about 2x per doubling.
+void WriteNested(benchmark::State& state) {
+    qxh::startSession(qxh::buildVersion());
+    const int depth = int(state.range(0)) / 2;
+    std::string open, close;
+    for (int k = 0; k < depth - 1; ++k) {
+        open += R"({"type": "group", "name": "level", "children": [{"type": "path", "segments": [{"p": [1, 2]}]}, )";
+        close += "]}";
+    }
+    load(state, R"({"layers": [{"children": [)" + open + R"({"type": "path"})" + close + "]}]}");
+    for (auto _ : state) benchmark::DoNotOptimize(qxh::saveDocumentText());
+}
+
 // As qxhost --document FILE --run 150 --out FOLDER: every iteration is a new
 // session with the plug-in loaded and started, one operation on the whole
 // mesh, and every result made and moved into place.
@@ -114,6 +129,7 @@ void sides(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(ReadDocument)->Apply(sides);
 BENCHMARK(WriteDocument)->Apply(sides);
+BENCHMARK(WriteNested)->Apply(sides);
 BENCHMARK(Session)->Apply(sides)->Iterations(1);
 
 }  // namespace

@@ -32,13 +32,15 @@ set(QX_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sani
 add_compile_options(${QX_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
 add_link_options(${QX_SANITIZE_FLAGS})
 
-# The sanitizers' settings and the leak suppressions of third-party libraries
-# (sanitize/lsan.supp) are built into every program of this build, so that a
-# program run by hand reports as the tests do. The settings' own file is left
-# uninstrumented: the runtimes read it while they start.
-add_library(qx_sanitizer_options OBJECT ${CMAKE_SOURCE_DIR}/sanitize/options.cpp)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/sanitize/options.cpp PROPERTIES
-  COMPILE_OPTIONS -fno-sanitize=all)
-target_compile_definitions(qx_sanitizer_options PRIVATE
+# The sanitizers' settings are built into every program of this build, so
+# that a program run by hand reports as the tests do; the fuzz targets (the
+# target property QX_FUZZ_TARGET) take them with the leak suppressions of
+# sanitize/lsan.supp. The settings' own file is left uninstrumented: the
+# runtimes read it while they start.
+set(QX_SANITIZER_OPTIONS_SOURCE ${CMAKE_SOURCE_DIR}/sanitize/options.cpp)
+set_source_files_properties(${QX_SANITIZER_OPTIONS_SOURCE} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+add_library(qx_sanitizer_options OBJECT ${QX_SANITIZER_OPTIONS_SOURCE})
+add_library(qx_fuzz_options OBJECT ${QX_SANITIZER_OPTIONS_SOURCE})
+target_compile_definitions(qx_fuzz_options PRIVATE
   QX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/sanitize/lsan.supp")
-link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:qx_sanitizer_options>")
+link_libraries("$<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:QX_FUZZ_TARGET>>>>:qx_sanitizer_options>")

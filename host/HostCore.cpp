@@ -148,7 +148,12 @@ ASErr misuse(const char* fn, const std::string& what) {
     return kCantHappenErr;
 }
 
-void countOpen(const char* kind, int delta) { core().watch.open[kind] += delta; }
+void countOpen(const char* kind, int delta) {
+    auto& open = core().watch.open;
+    auto it = open.find(kind);  // no string made once the kind is known
+    if (it == open.end()) it = open.emplace(kind, 0).first;
+    it->second += delta;
+}
 
 void registerModule(const char* name, std::function<void()> reset,
                     std::function<void(HostVersion)> offer) {

@@ -86,7 +86,7 @@ struct Watch {
     std::vector<Misuse> misuse;
     // Open host objects by kind: "block", "spblock", "string", "iterator",
     // "selection", "list", "filter", "context", "access", "dc".
-    std::map<std::string, int> open;
+    std::map<std::string, int, std::less<>> open;
 
     void clearLog() { calls.clear(); }
     // Names of the logged calls, in order, whose name starts with `prefix`.

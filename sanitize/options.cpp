@@ -15,8 +15,12 @@ const char* __asan_default_options() {
 // Every check stops the program (the build also says -fno-sanitize-recover=all).
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
-// Allocations that third-party libraries keep for the whole process; the
-// file says which and why. Our own code gets no suppression.
-const char* __lsan_default_options() { return "suppressions=" QX_LSAN_SUPPRESSIONS; }
+// The fuzz targets check for leaks after inputs, while the program runs:
+// they take the suppressions of sanitize/lsan.supp, which say which
+// third-party allocations look lost then and why. Everything else checks at
+// exit, without suppressions.
+#ifdef QX_LSAN_SUPPRESSIONS
+const char* __lsan_default_options() { return "print_suppressions=0:suppressions=" QX_LSAN_SUPPRESSIONS; }
+#endif
 
 }  // extern "C"

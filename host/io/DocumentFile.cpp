@@ -146,6 +146,11 @@ void checkCommon(const ArtObject& art, const std::string& at, const std::set<std
     checkStyle(art.style, member(at, "style"));
 }
 
+void checkArtDepth(int depth, const std::string& at) {
+    if (depth > kMaxArtDepth)
+        fail(at, "art is nested deeper than " + std::to_string(kMaxArtDepth) + " levels");
+}
+
 // Strict UTF-8 (no overlong forms, no surrogates), as the JSON library wants it.
 bool validUtf8(const std::string& s) {
     size_t i = 0, n = s.size();

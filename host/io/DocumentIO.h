@@ -4,7 +4,8 @@
 // Loading replaces the whole document. A failed load leaves the document
 // freshly reset (one empty layer) and reports where it failed as a JSON
 // pointer, e.g. "/layers/0/children/3/segments/2/p: expected [h, v] numbers".
-// Numbers round-trip bit for bit.
+// Numbers round-trip bit for bit. Art nested more than 256 levels below its
+// layer is refused on both sides; reading and writing are linear in the file.
 #pragma once
 
 #include <optional>

@@ -682,11 +682,12 @@ private:
         checkCommon(*art, o.at(), styleNames_);
     }
 
-    void readChildren(const Obj& o, ArtObject* parent) {
+    // `depth`: the level of the children, 1 for a layer's.
+    void readChildren(const Obj& o, ArtObject* parent, int depth) {
         const json* v = o.get("children");
         if (!v) return;
         if (!v->is_array()) fail(o.at("children"), "expected an array of art");
-        for (size_t i = 0; i < v->size(); ++i) readArt((*v)[i], member(o.at("children"), i), parent);
+        for (size_t i = 0; i < v->size(); ++i) readArt((*v)[i], member(o.at("children"), i), parent, depth);
     }
 
     void readLayer(const json& v, const std::string& at, ArtObject* layer) {
@@ -694,11 +695,12 @@ private:
               {"id", "name", "selected", "hidden", "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style",
                "children"});
         readCommon(o, layer);
-        readChildren(o, layer);
+        readChildren(o, layer, 1);
     }
 
-    void readArt(const json& v, const std::string& at, ArtObject* parent) {
+    void readArt(const json& v, const std::string& at, ArtObject* parent, int depth) {
         if (!v.is_object()) fail(at, "expected an object");
+        checkArtDepth(depth, at);
         auto t = v.find("type");
         if (t == v.end()) fail(at, "missing member \"type\"");
         std::string typeText = readString(*t, member(at, "type"));
@@ -737,7 +739,7 @@ private:
         readCommon(o, art);
         switch (type) {
         case kGroupArt:
-        case kCompoundPathArt: readChildren(o, art); break;
+        case kCompoundPathArt: readChildren(o, art, depth + 1); break;
         case kPathArt: readPath(o, art); break;
         case kPlacedArt:
             art->placedKind = kPlacedImage;

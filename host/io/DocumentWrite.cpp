@@ -308,7 +308,7 @@ public:
         if (doc.keyArt && ids_.count(doc.keyArt)) out_.key("key").value(ids_[doc.keyArt]);
         const Place layersAt(root, "layers");
         out_.key("layers").beginArray();
-        for (size_t i = 0; i < doc.layers.size(); ++i) art(*doc.layers[i], Place(layersAt, i), true);
+        for (size_t i = 0; i < doc.layers.size(); ++i) art(*doc.layers[i], Place(layersAt, i), 0);
         out_.end();
         out_.end();
         return out_.text();
@@ -495,7 +495,10 @@ private:
         out_.end();
     }
 
-    void art(const ArtObject& a, const Place& at, bool layer) {
+    // `depth`: 0 for a layer, 1 for its art, and so on.
+    void art(const ArtObject& a, const Place& at, int depth) {
+        const bool layer = depth == 0;
+        if (depth > kMaxArtDepth) within(at, [&] { checkArtDepth(depth, ""); });
         const char* type = typeName(a.type);
         if (!type) fail(at, "unknown art type " + std::to_string(a.type));
         within(at, [&] { checkCommon(a, "", styleNames_); });
@@ -546,7 +549,7 @@ private:
         if (!a.children.empty()) {
             const Place childrenAt(at, "children");
             out_.key("children").beginArray();
-            for (size_t i = 0; i < a.children.size(); ++i) art(*a.children[i], Place(childrenAt, i), false);
+            for (size_t i = 0; i < a.children.size(); ++i) art(*a.children[i], Place(childrenAt, i), depth + 1);
             out_.end();
         }
         out_.end();

@@ -11,6 +11,29 @@
 
 namespace qxh {
 
+// The search's index: every cell's curve bounds, and a uniform grid of bins
+// over the mesh's bounds, each bin listing the cells whose bounds (widened by
+// the tolerance) reach into it, in walk order (j outer, i inner). A point then
+// costs the cells of its bin instead of the whole mesh.
+struct UVIndex {
+    double tol = 0;             // 1e-9 x the mesh's larger side
+    CurveBox bounds;            // of the whole mesh
+    std::vector<CurveBox> box;  // by cell, j * I + i
+    int nh = 1, nv = 1;         // bins across and up
+    double bh = 0, bv = 0;      // bin size; 0 when the mesh has no extent that way
+    std::vector<std::int32_t> first;  // bin k's cells: cells[first[k] .. first[k + 1])
+    std::vector<std::int32_t> cells;
+    // The cell loaded last, by the search or an evaluation: the evaluations
+    // that follow a search (colour, opacity) mostly ask for the same cell.
+    // Valid while the index lives, since every change to a cell's chains
+    // drops the index.
+    mutable MeshCell last;
+    mutable bool hasLast = false;
+
+    int binH(double x) const { return bh > 0 ? std::max(0, std::min(nh - 1, int((x - bounds.l) / bh))) : 0; }
+    int binV(double y) const { return bv > 0 ? std::max(0, std::min(nv - 1, int((y - bounds.b) / bv))) : 0; }
+};
+
 namespace {
 
 // ---- host reals ---------------------------------------------------------------
@@ -187,8 +210,21 @@ double blendOpacity(const Mesh& m, const Terms& terms) {
 }
 
 // ---- finding the cell of (u, v) ----------------------------------------------------
+// Cell (i, j): the index's last cell when it is that one, else loaded (into
+// the index's slot while there is an index, else into `scratch`).
+const MeshCell& cellOf(const Mesh& m, int i, int j, MeshCell& scratch) {
+    const UVIndex* x = m.uvIndex.get();
+    MeshCell& cell = x ? x->last : scratch;
+    if (!x || !x->hasLast || cell.i != i || cell.j != j) {
+        loadCell(m, i, j, cell);
+        if (x) x->hasLast = true;
+    }
+    return cell;
+}
+
 struct Where {
-    MeshCell cell;
+    const MeshCell* cell = nullptr;
+    MeshCell own;  // the cell when the mesh keeps no index
     double u, v, s, t;
 };
 
@@ -198,8 +234,8 @@ bool locate(const Mesh& m, double u, double v, Where& w) {
     v = snapToLines(v, m.v);
     const int i = std::min(int(std::upper_bound(m.u.begin(), m.u.end(), u) - m.u.begin()) - 1, m.I - 1);
     const int j = std::min(int(std::upper_bound(m.v.begin(), m.v.end(), v) - m.v.begin()) - 1, m.J - 1);
-    loadCell(m, i, j, w.cell);
-    const MeshCell& c = w.cell;
+    w.cell = &cellOf(m, i, j, w.own);
+    const MeshCell& c = *w.cell;
     u = snapToChain(snapToChain(u, c.side[kSideBottom]), c.side[kSideTop]);
     v = snapToChain(snapToChain(v, c.side[kSideLeft]), c.side[kSideRight]);
     w.u = u;
@@ -290,21 +326,21 @@ bool plainCell(const Mesh& m, const MeshCell& c) {
 bool evalPoint(const Mesh& m, double u, double v, Pt& out) {
     Where w;
     if (!locate(m, u, v, w)) return false;
-    out = patchPoint(m, w.cell, w.s, w.t, w.u, w.v, nullptr, nullptr);
+    out = patchPoint(m, *w.cell, w.s, w.t, w.u, w.v, nullptr, nullptr);
     return true;
 }
 
 bool evalColor(const Mesh& m, double u, double v, Color& out) {
     Where w;
     if (!locate(m, u, v, w)) return false;
-    out = blendColor(m, blendTerms(m, w.cell, w.s, w.t, w.u, w.v));
+    out = blendColor(m, blendTerms(m, *w.cell, w.s, w.t, w.u, w.v));
     return true;
 }
 
 bool evalOpacity(const Mesh& m, double u, double v, double& out) {
     Where w;
     if (!locate(m, u, v, w)) return false;
-    out = blendOpacity(m, blendTerms(m, w.cell, w.s, w.t, w.u, w.v));
+    out = blendOpacity(m, blendTerms(m, *w.cell, w.s, w.t, w.u, w.v));
     return true;
 }
 
@@ -314,8 +350,8 @@ namespace {
 // reaches p within tol, with local s and t in [-1e-9, 1 + 1e-9]; false when
 // it does not converge there.
 bool solveInCell(const Mesh& m, int i, int j, const Pt& p, double tol, double& u, double& v) {
-    static thread_local MeshCell cell;
-    loadCell(m, i, j, cell);
+    MeshCell scratch;
+    const MeshCell& cell = cellOf(m, i, j, scratch);
     // Once converged, up to two more steps (within the 50) polish s and t, so
     // that a point on the cell's border is not lost to the distance test's
     // slack; the closest iterate counts.
@@ -348,27 +384,6 @@ bool solveInCell(const Mesh& m, int i, int j, const Pt& p, double tol, double& u
     v = along(clamp01(bestT), cell.v0, cell.v1);
     return true;
 }
-
-}  // namespace
-
-// The search's index: every cell's curve bounds, and a uniform grid of bins
-// over the mesh's bounds, each bin listing the cells whose bounds (widened by
-// the tolerance) reach into it, in walk order (j outer, i inner). A point then
-// costs the cells of its bin instead of the whole mesh.
-struct UVIndex {
-    double tol = 0;             // 1e-9 x the mesh's larger side
-    CurveBox bounds;            // of the whole mesh
-    std::vector<CurveBox> box;  // by cell, j * I + i
-    int nh = 1, nv = 1;         // bins across and up
-    double bh = 0, bv = 0;      // bin size; 0 when the mesh has no extent that way
-    std::vector<std::int32_t> first;  // bin k's cells: cells[first[k] .. first[k + 1])
-    std::vector<std::int32_t> cells;
-
-    int binH(double x) const { return bh > 0 ? std::max(0, std::min(nh - 1, int((x - bounds.l) / bh))) : 0; }
-    int binV(double y) const { return bv > 0 ? std::max(0, std::min(nv - 1, int((y - bounds.b) / bv))) : 0; }
-};
-
-namespace {
 
 std::shared_ptr<const UVIndex> buildIndex(const Mesh& m) {
     auto index = std::make_shared<UVIndex>();

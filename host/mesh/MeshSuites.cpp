@@ -9,6 +9,7 @@
 // or another walk's iterator, while a session's memory stays bounded by the
 // most handles open at once.
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,7 @@ struct _AIMeshVertexIterator {
     std::uint32_t epoch = 0;  // the grid it walks; a new grid leaves it behind
     qxh::VertexId id = qxh::kNone;
     bool atEnd = false;
+    size_t slot = SIZE_MAX;  // its place among its pool's live handles; SIZE_MAX once released
 };
 
 struct _AIMeshSegmentIterator {
@@ -31,10 +33,12 @@ struct _AIMeshSegmentIterator {
     bool reversed = false;      // oriented from the segment's end vertex
     std::uint32_t version = 0;  // the segment's version it last saw
     bool atEnd = false;
+    size_t slot = SIZE_MAX;
 };
 
 struct _AIMeshSelection {
     ArtObject* art = nullptr;
+    size_t slot = SIZE_MAX;
 };
 
 namespace qxh {
@@ -46,6 +50,7 @@ const size_t kQuarantine = 256;
 template <class T>
 struct Pool {
     std::deque<T> items;      // every object made; addresses stay put
+    std::vector<T*> live;     // the registry: handed out, not yet released
     std::deque<T*> released;  // oldest first
 };
 
@@ -53,7 +58,6 @@ struct Handles {
     Pool<_AIMeshVertexIterator> vertices;
     Pool<_AIMeshSegmentIterator> segments;
     Pool<_AIMeshSelection> selections;
-    std::unordered_set<const void*> live;    // handed out, not yet released
     std::unordered_set<const void*> pooled;  // every pool object's address
 };
 
@@ -80,15 +84,20 @@ T* hand(Pool<T>& pool, const T& value, const char* kind) {
         h = &pool.items.back();
         handles().pooled.insert(h);
     }
-    handles().live.insert(h);
+    h->slot = pool.live.size();
+    pool.live.push_back(h);
     countOpen(kind, +1);
     return h;
 }
 
-// Returns a live handle to its pool.
+// Takes a live handle out of the registry and back to its pool.
 template <class T>
 void giveBack(Pool<T>& pool, T* h, const char* kind) {
-    handles().live.erase(h);
+    T* last = pool.live.back();
+    pool.live[h->slot] = last;
+    last->slot = h->slot;
+    pool.live.pop_back();
+    h->slot = SIZE_MAX;
     pool.released.push_back(h);
     countOpen(kind, -1);
 }
@@ -127,8 +136,8 @@ ASErr checkMesh(const char* fn, AIArtHandle art, Mesh*& m) {
 template <class T>
 ASErr lookup(const char* fn, T* h, bool releasing, const char* what) {
     if (!h) return kBadParameterErr;
-    if (!handles().live.count(h))
-        return misuse(fn, std::string(handles().pooled.count(h) ? "released " : "unknown ") + what);
+    if (!handles().pooled.count(h)) return misuse(fn, std::string("unknown ") + what);
+    if (h->slot == SIZE_MAX) return misuse(fn, std::string("released ") + what);
     if (!releasing && h->art->disposed) return misuse(fn, std::string(what) + " of disposed art");
     return kNoErr;
 }

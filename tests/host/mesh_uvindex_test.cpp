@@ -121,3 +121,36 @@ TEST_F(UVIndexTest, TheSuitesSearchTheMovedMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+// Evaluations after a search reuse its cell: they still see every later
+// colour, and the cell that a grid line moved.
+TEST_F(UVIndexTest, EvaluationsAfterASearchSeeLaterEdits) {
+    ArtObject* art = load();
+    Mesh& m = *art->mesh;
+    double u = 0, v = 0;
+    ASSERT_TRUE(qxh::findUV(m, Pt{45, 30}, u, v));  // cell (1, 1)
+    qxh::Color red;
+    red.kind = kHostThreeColor;
+    red.c = {1, 0, 0, 0};
+    m.verts[size_t(qxh::nodeAt(m, 1, 1))].color = red;  // a colour: the index stays
+    ASSERT_TRUE(m.uvIndex);
+    qxh::Color c;
+    ASSERT_TRUE(qxh::evalColor(m, m.u[1], m.v[1], c));
+    EXPECT_EQ(c, red);
+    qxh::insertGridLine(m, qxh::kAlongJ, 1.5, nullptr);  // cell (1, 1) is now half as wide
+    Pt p;
+    ASSERT_TRUE(qxh::evalPoint(m, m.u[2], m.v[1], p));
+    EXPECT_TRUE(meshtest::near(p, Pt{45, 20}, 1e-9));
+    std::unique_ptr<Mesh> copy = qxh::copyMesh(m);
+    copy->uvIndex.reset();
+    for (double a : {0.1, 0.4, 0.6, 0.9}) {
+        Pt p1, p2;
+        ASSERT_TRUE(qxh::evalPoint(m, a, 0.7, p1));
+        ASSERT_TRUE(qxh::evalPoint(*copy, a, 0.7, p2));
+        EXPECT_EQ(p1, p2) << a;
+    }
+}
+
+}  // namespace
