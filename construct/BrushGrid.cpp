@@ -84,6 +84,22 @@ ArtObject* AddPath(ArtObject* group, const std::vector<AIPathSegment>& anchors, 
 
 void Select(ArtObject* art, bool on) { Check(sArt->SetArtUserAttr(art, kArtSelected, on ? kArtSelected : 0)); }
 
+// The result of a conversion looks through as its source did.
+void TakeBlend(ArtObject* result, ArtObject* source) {
+    Check(sBlendStyle->SetOpacity(result, sBlendStyle->GetOpacity(source)));
+    Check(sBlendStyle->SetBlendingMode(result, sBlendStyle->GetBlendingMode(source)));
+}
+
+// The last step of a conversion, once its result stands: the source goes,
+// or with `keep` stays deselected, and the result is the document's.
+void HandOver(CNewArtHold& result, ArtObject* source, int keep) {
+    if (keep)
+        Select(source, false);
+    else
+        Check(sArt->DisposeArt(source));
+    result.Keep();
+}
+
 // Appends a segment's points to `points`: all of them, or all but the first
 // when `skipFirst` (it is the last point already there).
 void AppendPoints(AIMeshSegmentIterator segment, bool skipFirst, std::vector<AIRealPoint>& points) {
@@ -271,16 +287,11 @@ int _MakeMeshGridForBrush(ArtObject* mesh, int keep) {
         Check(sArt->DuplicateArt(mesh, kPlaceAbove, mesh, &copy.art));
         MakePatchCells(copy.art, cellsI, cellsJ);
         WritePatches(mesh, copy.art, cellsI, cellsJ, groups);
-        Check(sBlendStyle->SetOpacity(root.art, sBlendStyle->GetOpacity(mesh)));
-        Check(sBlendStyle->SetBlendingMode(root.art, sBlendStyle->GetBlendingMode(mesh)));
+        TakeBlend(root.art, mesh);
         Check(sArt->DisposeArt(copy.art));
         copy.Keep();
         WriteBounds(mesh, root.art);
-        if (keep)
-            Select(mesh, false);
-        else
-            Check(sArt->DisposeArt(mesh));
-        root.Keep();
+        HandOver(root, mesh, keep);
         return 0;
     } catch (...) {
         return 1;
@@ -418,14 +429,9 @@ int _MakeMeshFromBrushGrid(ArtObject* bmg, const CBrushGridParts& parts, int kee
         ReadSegmentPaths(mesh.art, parts.child[2]);
         ReadPatches(mesh.art, parts.child[3], parts.cellsI, parts.cellsJ);
         ZF_MeshNodes_CheckSmooth(mesh.art);
-        Check(sBlendStyle->SetOpacity(mesh.art, sBlendStyle->GetOpacity(bmg)));
-        Check(sBlendStyle->SetBlendingMode(mesh.art, sBlendStyle->GetBlendingMode(bmg)));
+        TakeBlend(mesh.art, bmg);
         Select(mesh.art, true);
-        if (keep)
-            Select(bmg, false);
-        else
-            Check(sArt->DisposeArt(bmg));
-        mesh.Keep();
+        HandOver(mesh, bmg, keep);
         return 0;
     } catch (...) {
         return 1;

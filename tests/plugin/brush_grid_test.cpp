@@ -34,20 +34,9 @@ void ExpectNear(const std::vector<Pt>& got, const std::vector<Pt>& want) {
     }
 }
 
-class BrushGridTest : public qxt::MeshLinesTest {
+// The grid names its root through a host string.
+class BrushGridTest : public qxt::NamingMeshLinesTest {
 public:
-    void SetUp() override { StartSession(); }
-    void TearDown() override {
-        ReleaseSuites();
-        qxt::MeshLinesTest::TearDown();
-    }
-    // The grid names its root through a host string: the shell's suites are
-    // held as a command holds them.
-    void StartSession() {
-        qxt::MeshLinesTest::StartSession();
-        ASSERT_EQ(AcquireSuites(), kNoErr);
-    }
-
     std::vector<ArtObject*> Children(ArtObject* group) {
         std::vector<ArtObject*> out;
         ArtObject* child = nullptr;
