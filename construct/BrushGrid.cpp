@@ -366,23 +366,7 @@ void ReadSegmentPaths(ArtObject* mesh, ArtObject* group) {
     ArtObject* path = nullptr;
     Check(sArt->GetArtFirstChild(group, &path));
     while (!sMeshSegmentIterator->AtEnd(segment.s)) {
-        Require(path != nullptr);
-        ai::int16 count = 0;
-        Check(sPath->GetPathSegmentCount(path, &count));
-        Require(count >= 2);
-        const int n = count;
-        std::vector<AIPathSegment> anchors(static_cast<size_t>(n));
-        Check(sPath->GetPathSegments(path, 0, count, anchors.data()));
-        ZF_AIPathSegment_0h_to_0p33h(anchors.data(), n, 0);
-        Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, n - 2));
-        Require(sMeshSegmentIterator->CountPoints(segment.s) == 3 * (n - 1) + 1);
-        for (int a = 0; a < n; ++a) {
-            const AIPathSegment& s = anchors[size_t(a)];
-            Check(sMeshSegmentIterator->SetPoints(segment.s, 3 * a, &s.p));
-            if (a + 1 == n) break;
-            Check(sMeshSegmentIterator->SetPoints(segment.s, 3 * a + 1, &s.out));
-            Check(sMeshSegmentIterator->SetPoints(segment.s, 3 * a + 2, &anchors[size_t(a) + 1].in));
-        }
+        Require(path != nullptr && ZF_PathIntoMeshSegment(path, segment.s, 0) == 0);
         Check(sMeshSegmentIterator->Next(segment.s));
         Check(sArt->GetArtSibling(path, &path));
     }
