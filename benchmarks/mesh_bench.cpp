@@ -245,4 +245,5 @@ BENCHMARK(RenderKnotsSVG)->Apply(sides);
 
 }  // namespace
 
-int main(int argc, char** argv) { return qxbench::runAndTabulate(argc, argv, kFirstSide, kLastSide); }
+// The colour benchmarks linked in (color_bench.cpp) start at 16 a side.
+int main(int argc, char** argv) { return qxbench::runAndTabulate(argc, argv, 16, kLastSide); }

@@ -119,8 +119,8 @@ void TurnNode(AIMeshVertexIterator node, bool turnJ, bool turnI) {
     }
     for (int d = 0; d < 4; ++d)
         if (n.k[d] >= 0) Check(sMeshVertexIterator->SetTangent(node, n.k[d], &n.h[d]));
-    if (turnJ && n.k[kJPlus] >= 0) sMeshVertexIterator->SetSmooth(node, n.k[kJPlus], 1);
-    if (turnI && n.k[kIPlus] >= 0) sMeshVertexIterator->SetSmooth(node, n.k[kIPlus], 1);
+    if (turnJ && n.k[kJPlus] >= 0) Check(sMeshVertexIterator->SetSmooth(node, n.k[kJPlus], 1));
+    if (turnI && n.k[kIPlus] >= 0) Check(sMeshVertexIterator->SetSmooth(node, n.k[kIPlus], 1));
 }
 
 // Runs a worker's body; whatever the host fails ends the work on this mesh.

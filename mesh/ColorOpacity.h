@@ -30,7 +30,7 @@ public:
         return ok;
     }
     // Answers whether every write it made succeeded, for callers that must
-    // not report a half-written point as done.
+    // not pass a half-written copy off as whole.
     bool Write(AIMeshVertexIterator vertex) const {
         bool ok = true;
         if (sm_bUseColor || sm_bUseAll) ok &= qx::s::sMeshVertexIterator->SetColor(vertex, &color) == kNoErr;
@@ -50,5 +50,19 @@ public:
     CUseAllScope& operator=(const CUseAllScope&) = delete;
 
 private:
+    int fSaved;
+};
+
+// Sets one of the flags above for a piece of work and puts back the value it
+// found, also when the work ends by an exception.
+class CFlagScope {
+public:
+    CFlagScope(int& flag, int value) : fFlag(flag), fSaved(flag) { flag = value; }
+    ~CFlagScope() { fFlag = fSaved; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    int& fFlag;
     int fSaved;
 };

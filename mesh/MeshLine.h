@@ -37,6 +37,14 @@ inline void ReadMeshSize(ArtObject* mesh, ai::int32& cellsI, ai::int32& cellsJ) 
     if (cellsI < 0 || cellsJ < 0) throw ASErr(kBadParameterErr);
 }
 
+// The index of the vertex's segment in (axis, sense); a vertex without one
+// that way is thrown.
+inline ai::int32 SegmentIndexOf(AIMeshVertexIterator vertex, AIMeshAxis axis, AIMeshAxisSense sense) {
+    const ai::int32 k = sMeshVertexIterator->GetSegmentIndex(vertex, axis, sense);
+    if (k < 0) throw ASErr(kBadParameterErr);
+    return k;
+}
+
 }  // namespace s
 }  // namespace qx
 
@@ -75,6 +83,13 @@ public:
     void FromVertex(AIMeshVertexIterator vertex, ai::int32 k) {
         Release();
         if (ASErr e = qx::s::sMeshVertexIterator->GetSegment(vertex, k, &s)) throw e;
+    }
+    // Takes the segment of node (i, j) in (axis, sense); a node the host
+    // refuses, or one without a segment that way, is thrown.
+    void FromNode(ArtObject* mesh, ai::int32 i, ai::int32 j, AIMeshAxis axis, AIMeshAxisSense sense) {
+        CVertexHold node;
+        qx::s::Check(qx::s::sMesh->GetNode(mesh, i, j, &node.v));
+        FromVertex(node.v, qx::s::SegmentIndexOf(node.v, axis, sense));
     }
 };
 

@@ -8,8 +8,9 @@
 
 namespace qxh {
 
-// The files a session may leave in its folder.
-extern const char* const kResultFiles[6];  // document.json, dump.txt, document.svg, document.png, panel.png, session.log
+// The files a session may leave in its folder: document.json, document.png,
+// document.svg, dump.txt, panel.png and session.log.
+extern const char* const kResultFiles[6];
 
 class StagedResults {
 public:

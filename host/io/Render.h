@@ -22,9 +22,12 @@ struct PageRect {
 PageRect pictureExtent();
 
 // Both write through a temporary file renamed into place; the error names
-// the path. PNG: `scale` pixels per document unit, on white. With
-// `meshGrid`, every visible mesh's grid is drawn on top of the picture as a
-// mesh tool shows it (renderMeshGrid).
+// the path. PNG: `scale` pixels per document unit, on white; a smaller
+// scale when the picture and the layers it composes aside at once would pass
+// 2^26 pixels. A mesh's shading in the SVG is a picture of at most 4096 x
+// 4096 pixels, and the SVG says so in a comment when it had to be smaller
+// than 4 pixels per unit. With `meshGrid`, every visible mesh's grid is drawn
+// on top of the picture as a mesh tool shows it (renderMeshGrid).
 bool renderSVG(const std::string& path, std::string* error, bool meshGrid = false);
 bool renderPNG(const std::string& path, std::string* error, double scale = 1.0, bool meshGrid = false);
 

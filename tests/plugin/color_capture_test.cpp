@@ -315,6 +315,42 @@ TEST_F(SurfaceCaptureTest, FewerThanTwoMeshesDoNothing) {
     EXPECT_EQ(Selected(mesh), Labels({"1,1"}));
 }
 
+// Button 158 through a click: [] and [Ctrl] from the raster, [Alt] and
+// [Ctrl]+[Alt] from the mesh below; the edge correction shows at node (0, 0).
+TEST_F(ColorCaptureTest, EveryCellOfTheCaptureButtonPaints) {
+    const struct {
+        int combination;
+        bool fromRaster;
+        bool paintsCorner;
+    } cells[] = {{0, true, true}, {2, true, false}, {1, false, true}, {3, false, true}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.combination);
+        StartSession();
+        ArtObject* below = NewMesh(4, 4);  // from -1 to 3 each way: node (0, 0) of the top lies on it
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                AIMeshVertexIterator v = nullptr;
+                ASSERT_EQ(sMesh->GetNode(below, i, j, &v), kNoErr);
+                const AIRealPoint p = {AIReal(i - 1), AIReal(j - 1)};
+                sMeshVertexIterator->SetPoint(v, &p);
+                const HostColor red = {kHostThreeColor, {1, 0, 0, 0}};
+                sMeshVertexIterator->SetColor(v, &red);
+                sMeshVertexIterator->Release(v);
+            }
+        Image(kRasterArt, kRasterRGBColorSpace, 4, 4, OverMesh(), Rgb);
+        if (!cell.fromRaster) qxh::setSelected(qxh::document().layers.front()->children.front(), false);
+        Select(below, {"0,0"});
+        ArtObject* mesh = PaintedMesh(2, 2);
+        Select(mesh, {"0,0", "1,1"});
+        ASSERT_EQ(Click(158, cell.combination), kNoErr);
+        const HostColor inner = ColorOf(mesh, 1, 1), corner = ColorOf(mesh, 0, 0);
+        EXPECT_EQ(inner.kind, kHostThreeColor);
+        EXPECT_NEAR(inner.c[0], cell.fromRaster ? 100.0f / 255.0f : 1.0f, 1e-6);
+        EXPECT_EQ(corner.kind, cell.paintsCorner ? kHostThreeColor : kHostGrayColor);
+        ExpectClean();
+    }
+}
+
 TEST_F(ColorCaptureTest, EveryFailedHostCallLeavesNothingOpenAndTheArtAsItWas) {
     const struct {
         const char* what;
