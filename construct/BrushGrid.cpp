@@ -6,6 +6,7 @@
 
 #include "../mesh/ArtHold.h"
 #include "../mesh/ColorOpacity.h"
+#include "../mesh/FromPath.h"
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/SelectedArt.h"
@@ -20,10 +21,6 @@ using namespace qx::s;
 // inner), and an invisible rectangle on the mesh's bounds.
 
 namespace {
-
-// Node colour of a patch painted neither by fill nor by stroke: single-
-// precision 0.8 three-colour grey.
-const AIReal kGrey = static_cast<float>(0.8);
 
 // A path holds at most this many anchors (the host's 16-bit count).
 const size_t kMostAnchors = 32767;
@@ -378,7 +375,7 @@ void ReadSegmentPaths(ArtObject* mesh, ArtObject* group) {
 HostColor PatchColor(const HostPathStyle& paint) {
     if (paint.fillPaint) return paint.fillColor;
     if (paint.strokePaint) return paint.strokeColor;
-    return HostColor{kHostThreeColor, {kGrey, kGrey, kGrey, 0}};
+    return ZF_DefaultNodeColor();
 }
 
 // Node colours and opacities from the patches, j outer and i inner.
