@@ -239,7 +239,9 @@ TEST_F(BrushGridTest, ACurvedMeshWithKnotsComesBackFromItsGrid) {
     ExpectClean();
     ASSERT_TRUE(Meshes().empty());
     ASSERT_EQ(Children(layer).size(), 1u);
-    // Every path of the grid is selected, so the grid is.
+    // Every path of the grid is selected, so the grid is, and its four
+    // groups follow it in the host's list: once the grid is gone none of
+    // them may be reached (ExpectClean: no call on disposed art).
     EXPECT_EQ(MakeMeshFromBrushGrid(0), 0);
     ExpectClean();
     const std::vector<ArtObject*> top = Children(layer);
