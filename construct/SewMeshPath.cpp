@@ -31,16 +31,6 @@ const GrowSide kGrowSides[4] = {
     {false, 1, 0, kAIMeshIAxis, kAIMeshAxisIncreasing, kAIMeshAxisDecreasing},
 };
 
-// Node k of side `side` of a mesh of cellsI x cellsJ cells.
-void SideNode(int side, ai::int32 cellsI, ai::int32 cellsJ, ai::int32 k, ai::int32& i, ai::int32& j) {
-    switch (side) {
-        case 0: i = k, j = 0; break;
-        case 1: i = cellsI, j = k; break;
-        case 2: i = k, j = cellsJ; break;
-        default: i = 0, j = k; break;
-    }
-}
-
 AIRealPoint NodePosition(ArtObject* mesh, ai::int32 i, ai::int32 j) {
     CVertexHold node;
     Check(sMesh->GetNode(mesh, i, j, &node.v));
@@ -57,35 +47,6 @@ void RetractHandle(ArtObject* mesh, ai::int32 i, ai::int32 j, AIMeshAxis axis, A
     AIRealPoint p{};
     Check(sMeshVertexIterator->GetPoint(node.v, &p));
     Check(sMeshVertexIterator->SetTangent(node.v, SegmentIndexOf(node.v, axis, sense), &p));
-}
-
-// The grid line one more than the copy will need, half a cell inside the
-// side, with every chain it will be written through made plain.
-void PrepareGrownCopy(ArtObject* copy, int side) {
-    ai::int32 cellsI = 0, cellsJ = 0;
-    ReadMeshSize(copy, cellsI, cellsJ);
-    const GrowSide& g = kGrowSides[side];
-    const ai::int32 last = g.alongI ? cellsI : cellsJ;
-    const AIMeshAxis along = g.alongI ? kAIMeshIAxis : kAIMeshJAxis;
-    for (ai::int32 k = 0; k <= last; ++k) {
-        ai::int32 i = 0, j = 0;
-        SideNode(side, cellsI, cellsJ, k, i, j);
-        ZF_MakeSegmentPlain(copy, i, j, g.crossAxis, g.crossSense);
-        if (k < last) ZF_MakeSegmentPlain(copy, i, j, along, kAIMeshAxisIncreasing);
-    }
-    ai::int32 line = 0;
-    switch (side) {
-        case 0: Check(sMesh->InsertV(copy, AIReal(0.5), &line)); break;
-        case 1: Check(sMesh->InsertU(copy, AIReal(float(cellsI) - 0.5f), &line)); break;
-        case 2: Check(sMesh->InsertV(copy, AIReal(float(cellsJ) - 0.5f), &line)); break;
-        default: Check(sMesh->InsertU(copy, AIReal(0.5), &line)); break;
-    }
-    // The new line's own segments, on the grown numbering.
-    for (ai::int32 k = 0; k < last; ++k) {
-        ai::int32 i = 0, j = 0;
-        SideNode(side, cellsI, cellsJ, k, i, j);
-        ZF_MakeSegmentPlain(copy, i + g.di, j + g.dj, along, kAIMeshAxisIncreasing);
-    }
 }
 
 int Grow(ArtObject* mesh, ArtObject* path, long reverse, int changeSide) {
@@ -156,7 +117,7 @@ int Grow(ArtObject* mesh, ArtObject* path, long reverse, int changeSide) {
     // when it is complete.
     CNewArtHold copy;
     Check(sArt->DuplicateArt(mesh, kPlaceAbove, mesh, &copy.art));
-    PrepareGrownCopy(copy.art, side);
+    PrepareGrownCopy(copy.art, side, 1);
     Check(_CopyMeshIntoGrownMesh(copy.art, mesh, side, 0));
     Check(_SetRowColorFromPath(copy.art, path, side));
     if (qx::align::_NodesSpreadAlongPathForAddRowFromPath(copy.art, path, reverse, start, second, matched,
@@ -174,6 +135,33 @@ int Grow(ArtObject* mesh, ArtObject* path, long reverse, int changeSide) {
 
 }  // namespace
 
+void PrepareGrownCopy(ArtObject* copy, int side, int plainSide) {
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(copy, cellsI, cellsJ);
+    const GrowSide& g = kGrowSides[side];
+    const ai::int32 last = g.alongI ? cellsI : cellsJ;
+    const AIMeshAxis along = g.alongI ? kAIMeshIAxis : kAIMeshJAxis;
+    for (ai::int32 k = 0; k <= last; ++k) {
+        ai::int32 i = 0, j = 0;
+        ZF_SideNode(side, cellsI, cellsJ, k, i, j);
+        ZF_MakeSegmentPlain(copy, i, j, g.crossAxis, g.crossSense);
+        if (plainSide && k < last) ZF_MakeSegmentPlain(copy, i, j, along, kAIMeshAxisIncreasing);
+    }
+    ai::int32 line = 0;
+    switch (side) {
+        case 0: Check(sMesh->InsertV(copy, AIReal(0.5), &line)); break;
+        case 1: Check(sMesh->InsertU(copy, AIReal(float(cellsI) - 0.5f), &line)); break;
+        case 2: Check(sMesh->InsertV(copy, AIReal(float(cellsJ) - 0.5f), &line)); break;
+        default: Check(sMesh->InsertU(copy, AIReal(0.5), &line)); break;
+    }
+    // The new line's own segments, on the grown numbering.
+    for (ai::int32 k = 0; k < last; ++k) {
+        ai::int32 i = 0, j = 0;
+        ZF_SideNode(side, cellsI, cellsJ, k, i, j);
+        ZF_MakeSegmentPlain(copy, i + g.di, j + g.dj, along, kAIMeshAxisIncreasing);
+    }
+}
+
 int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroRow) {
     try {
         if (side < 0 || side > 3) return 1;
@@ -187,7 +175,7 @@ int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroR
 
         for (ai::int32 k = 0; k <= last; ++k) {
             ai::int32 i = 0, j = 0;
-            SideNode(side, oldI, oldJ, k, i, j);
+            ZF_SideNode(side, oldI, oldJ, k, i, j);
             CVertexHold from, to;
             Check(sMesh->GetNode(old, i, j, &from.v));
             Check(sMesh->GetNode(grown, i + g.di, j + g.dj, &to.v));
@@ -210,15 +198,15 @@ int _CopyMeshIntoGrownMesh(ArtObject* grown, ArtObject* old, int side, int zeroR
         if (zeroRow) {
             for (ai::int32 k = 0; k <= last; ++k) {
                 ai::int32 i = 0, j = 0, oi = 0, oj = 0;
-                SideNode(side, oldI, oldJ, k, i, j);
-                SideNode(side, newI, newJ, k, oi, oj);
+                ZF_SideNode(side, oldI, oldJ, k, i, j);
+                ZF_SideNode(side, newI, newJ, k, oi, oj);
                 RetractHandle(grown, i + g.di, j + g.dj, g.crossAxis, g.mirrorSense);
                 RetractHandle(grown, oi, oj, g.crossAxis, g.crossSense);
             }
         }
         for (ai::int32 k = 0; k < last; ++k) {
             ai::int32 i = 0, j = 0;
-            SideNode(side, oldI, oldJ, k, i, j);
+            ZF_SideNode(side, oldI, oldJ, k, i, j);
             CVertexHold from, to;
             Check(sMesh->GetNode(old, i, j, &from.v));
             Check(sMesh->GetNode(grown, i + g.di, j + g.dj, &to.v));

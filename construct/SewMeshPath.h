@@ -11,6 +11,13 @@
 // 0, or 1 when a step failed (the document then as before).
 int AddRowFromPath(long reverse, int changeSide);
 
+// Readies `copy`, a duplicate of a mesh, for _CopyMeshIntoGrownMesh: the
+// chains across side `side` made plain, a grid line inserted half a cell
+// inside that side, and the new line's own segments made plain; with
+// plainSide the side's own segments too (a side that keeps its shape leaves
+// them). A failing step is thrown (the copy is then as far as it got).
+void PrepareGrownCopy(ArtObject* copy, int side, int plainSide);
+
 // Writes `old` into `grown`, a copy of it with one more grid line half a
 // cell inside side `side` (0 j = 0, 1 i = I, 2 j = J, 3 i = 0), whose chains
 // across and along that line are plain single cubics: the cells behind the

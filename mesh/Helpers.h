@@ -37,3 +37,15 @@ int ZF_MeshNodes_CheckSmooth(ArtObject* mesh);
 // when corner node k is selected. Either pointer may be null. 0, or 1 when it
 // failed (nothing written then).
 int ZF_GetSelSidesAndNodes(ArtObject* mesh, int* sides, int* nodes);
+
+// Node k of side `side` (0 j = 0, 1 i = I, 2 j = J, any other i = 0) of a
+// mesh of cellsI x cellsJ cells, counted in increasing index along the side.
+inline void ZF_SideNode(int side, ai::int32 cellsI, ai::int32 cellsJ, ai::int32 k, ai::int32& i,
+                        ai::int32& j) {
+    switch (side) {
+        case 0: i = k, j = 0; break;
+        case 1: i = cellsI, j = k; break;
+        case 2: i = k, j = cellsJ; break;
+        default: i = 0, j = k; break;
+    }
+}

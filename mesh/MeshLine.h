@@ -164,6 +164,18 @@ inline void ZF_WriteVertexSelection(ArtObject* mesh, AIMeshSelection selection,
     }
 }
 
+// Raises the mesh's selected flag and leaves its vertex selection as it is
+// (the selected attribute would select every vertex): selecting a vertex
+// raises the flag and deselecting it again keeps it. A failed step is thrown.
+inline void ZF_RaiseSelectedFlag(ArtObject* mesh, AIMeshSelection selection) {
+    using namespace qx::s;
+    CVertexHold first;
+    Check(sMesh->GetStartVertex(mesh, &first.v));
+    if (sMeshSelection->ContainsVertex(selection, first.v)) return;
+    Check(sMeshSelection->SelectVertex(selection, first.v, true));
+    Check(sMeshSelection->SelectVertex(selection, first.v, false));
+}
+
 // What a mesh has selected, recorded before work that clears the selection
 // and selects anew; unless the work says it is done, the holder puts the
 // recorded selection back when it goes, so that a failure half-way leaves the
@@ -201,13 +213,7 @@ private:
         ZF_WriteVertexSelection(fMesh, selection.s, fSelected, false);
         bool any = false;
         for (char c : fSelected) any = any || c;
-        if (fFlag && !any) {
-            // Selecting a vertex raises the flag; deselecting it keeps it.
-            CVertexHold first;
-            Check(sMesh->GetStartVertex(fMesh, &first.v));
-            Check(sMeshSelection->SelectVertex(selection.s, first.v, true));
-            Check(sMeshSelection->SelectVertex(selection.s, first.v, false));
-        }
+        if (fFlag && !any) ZF_RaiseSelectedFlag(fMesh, selection.s);
     }
 
     ArtObject* fMesh = nullptr;  // null until a selection is recorded

@@ -70,8 +70,9 @@ bool PartInside(const ZS_RestoreMeshData& map, std::int64_t lastI, std::int64_t 
 void CopyLook(AIMeshVertexIterator to, AIMeshVertexIterator from) {
     CUseAllScope all;
     CColorOpacity point;
-    point.Read(from);
-    point.Write(to);
+    // A look that could not be read or written would pass off a wrong
+    // colour as the user's.
+    if (!point.Read(from) || !point.Write(to)) throw ASErr(kBadParameterErr);
 }
 
 ai::int32 SegmentOf(AIMeshVertexIterator node, const PartDir& dir) {

@@ -1,0 +1,252 @@
+// Splitting a mesh at a marked grid line and bridging a one-cell-wide mesh
+// with a new line through two selected vertices.
+#include <gtest/gtest.h>
+
+#include "ConstructFixture.h"
+#include "construct/Split.h"
+
+namespace {
+
+using qx::s::sBlendStyle;
+using qx::s::sMeshSegmentIterator;
+
+class SplitTest : public qxt::ConstructTest {};
+
+TEST_F(SplitTest, TheCutMarks) {
+    const struct {
+        const char* what;
+        qxt::Labels selected;
+        int result, cutI, cutJ;
+    } cases[] = {
+        {"a node on side 0", {"2,0"}, 0, 2, 0},
+        {"a node on side 2", {"1,3"}, 0, 1, 0},
+        {"one line marked on both sides", {"2,0", "2,3"}, 0, 2, 0},
+        {"a node on side 3", {"0,1"}, 0, 0, 1},
+        {"a node on side 1", {"4,2"}, 0, 0, 2},
+        {"one J line on both sides", {"0,2", "4,2"}, 0, 0, 2},
+        {"two I lines", {"1,0", "3,3"}, 1, -1, -1},
+        {"two I lines on one side", {"1,0", "3,0"}, 1, -1, -1},
+        {"two J lines", {"0,1", "4,2"}, 1, -1, -1},
+        {"lines along both axes", {"2,0", "0,1"}, 1, -1, -1},
+        {"a corner only", {"0,0"}, 1, -1, -1},
+        {"an inner node only", {"1,1"}, 1, -1, -1},
+        {"nothing", {}, 1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        ArtObject* mesh = NewMesh(4, 3);
+        Select(mesh, c.selected);
+        int cutI = -1, cutJ = -1;
+        EXPECT_EQ(GetCutPos(mesh, &cutI, &cutJ), c.result);
+        EXPECT_EQ(cutI, c.cutI);
+        EXPECT_EQ(cutJ, c.cutJ);
+        ExpectClean();
+    }
+    ArtObject* one = NewMesh(1, 1);
+    Select(one, {"0,0", "1,0", "1,1", "0,1"});
+    int cutI = -1, cutJ = -1;
+    EXPECT_EQ(GetCutPos(one, &cutI, &cutJ), 1);
+}
+
+TEST_F(SplitTest, ASplitGivesTwoHalvesInPaintOrderWithTheMeshLooks) {
+    const struct {
+        const char* what;
+        qxt::Labels selected;
+        std::pair<ai::int32, ai::int32> first, second;
+        std::pair<double, double> secondOrigin;
+        qxt::Labels firstSelected, secondSelected;
+    } cases[] = {
+        {"along I", {"2,0"}, {2, 3}, {2, 3}, {2, 0}, {"2,0"}, {"0,0"}},
+        {"along J", {"0,1", "4,1"}, {4, 1}, {4, 2}, {0, 1}, {"0,1", "4,1"}, {"0,0", "4,0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        ArtObject* mesh = Rich(4, 3);
+        EXPECT_EQ(sBlendStyle->SetOpacity(mesh, AIReal(0.5)), kNoErr);
+        EXPECT_EQ(sBlendStyle->SetBlendingMode(mesh, 3), kNoErr);
+        const std::string look00 = NodeLook(mesh, 0, 0);
+        Select(mesh, c.selected);
+        EXPECT_EQ(MeshCutter(), 0);
+        EXPECT_FALSE(qxh::isLive(mesh));
+        const auto meshes = Meshes();
+        ASSERT_EQ(meshes.size(), 2u);
+        for (ArtObject* half : meshes) {
+            ExpectSound(half);
+            EXPECT_NEAR(sBlendStyle->GetOpacity(half), 0.5, 1e-6);
+            EXPECT_EQ(sBlendStyle->GetBlendingMode(half), 3);
+        }
+        EXPECT_EQ(Size(meshes[0]), c.first);
+        EXPECT_EQ(Size(meshes[1]), c.second);
+        EXPECT_EQ(NodePoint(meshes[1], 0, 0), c.secondOrigin);
+        EXPECT_EQ(NodeLook(meshes[0], 0, 0), look00);
+        EXPECT_EQ(Selected(meshes[0]), c.firstSelected);
+        EXPECT_EQ(Selected(meshes[1]), c.secondSelected);
+        ExpectClean();
+    }
+}
+
+TEST_F(SplitTest, MeshesAreHandledEachOnItsOwn) {
+    ArtObject* cut = NewMesh(4, 3);
+    ArtObject* kept = NewMesh(2, 2);
+    Select(cut, {"2,0"});
+    Select(kept, {"1,1"});
+    MeshCutter();
+    EXPECT_FALSE(qxh::isLive(cut));
+    EXPECT_TRUE(qxh::isLive(kept));
+    EXPECT_EQ(Meshes().size(), 3u);
+    ExpectClean();
+}
+
+class BridgeTest : public qxt::ConstructTest {};
+
+TEST_F(BridgeTest, ANewLineThroughTheSelectedVerticesKeepsBothSides) {
+    ArtObject* mesh = Strip();
+    const qxt::LineRead left = ReadLine(mesh, 0, 0, kAIMeshJAxis, true);
+    const qxt::LineRead right = ReadLine(mesh, 1, 0, kAIMeshJAxis, true);
+    ASSERT_EQ(left.kinds.substr(0, 4), "NNKV");  // the bridge point follows a knot
+    MeshCutter();
+    ASSERT_EQ(Meshes().size(), 1u);
+    ASSERT_TRUE(qxh::isLive(mesh));
+    ExpectSound(mesh);
+    EXPECT_EQ(Size(mesh), std::make_pair(1, 5));
+    // Each long side is as it was, its bridge point now a node with its look.
+    for (const auto& [i, before] : {std::make_pair(0, left), std::make_pair(1, right)}) {
+        SCOPED_TRACE(i);
+        qxt::LineRead after = ReadLine(mesh, i, 0, kAIMeshJAxis, true);
+        qxt::LineRead want = before;
+        want.kinds[want.kinds.find('V')] = 'N';
+        want.flags.erase(want.flags.begin());
+        EXPECT_EQ(after.kinds, want.kinds);
+        EXPECT_EQ(after.points, want.points);
+        EXPECT_EQ(after.looks, want.looks);
+        EXPECT_EQ(after.flags, want.flags);
+    }
+    // The new line runs straight between the two with handles at thirds.
+    const qxt::LineRead line = ReadLine(mesh, 0, 2, kAIMeshIAxis);
+    ASSERT_EQ(line.points.size(), 4u);
+    const auto a = line.points[0], b = line.points[3];
+    EXPECT_EQ(a, NodePoint(mesh, 0, 2));
+    const double third = double(AIReal(0.3333333432674408));
+    const double tol = sizeof(AIReal) == 4 ? 1e-6 : 1e-12;
+    EXPECT_NEAR(line.points[1].first, b.first * third + a.first * (1 - third), tol);
+    EXPECT_NEAR(line.points[1].second, b.second * third + a.second * (1 - third), tol);
+    EXPECT_NEAR(line.points[2].first, a.first * third + b.first * (1 - third), tol);
+    EXPECT_NEAR(line.points[2].second, a.second * third + b.second * (1 - third), tol);
+    ExpectClean();
+}
+
+TEST_F(BridgeTest, AOneCellMeshGetsTheLineAcrossTheSidesThatHoldTheVertices) {
+    const struct {
+        const char* what;
+        std::vector<qxt::Between> made;
+        qxt::Labels selected;
+        std::pair<ai::int32, ai::int32> size;
+    } cases[] = {
+        {"sides j = 0 and 1", {{0, 0, kAIMeshIAxis}, {0, 1, kAIMeshIAxis}}, {"0,0+I", "0,1+I"}, {2, 1}},
+        {"sides i = 0 and 1", {{0, 0, kAIMeshJAxis}, {1, 0, kAIMeshJAxis}}, {"0,0+J", "1,0+J"}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        ArtObject* mesh = NewMesh(1, 1);
+        for (const auto& b : c.made) MakeBetween(mesh, b);
+        Select(mesh, c.selected);
+        ArtObject* ref = mesh;
+        EXPECT_EQ(BridgeTool(&ref), 0);
+        EXPECT_EQ(Size(mesh), c.size);
+        ExpectSound(mesh);
+        ExpectClean();
+    }
+}
+
+TEST_F(BridgeTest, Refusals) {
+    const struct {
+        const char* what;
+        ai::int32 cellsI, cellsJ;
+        std::vector<qxt::Between> made;
+        qxt::Labels selected;
+    } cases[] = {
+        {"vertices in different cells", 1, 4, {{0, 0, kAIMeshJAxis}, {1, 2, kAIMeshJAxis}}, {"0,0+J", "1,2+J"}},
+        {"only one side", 1, 4, {{0, 1, kAIMeshJAxis}, {1, 1, kAIMeshJAxis}}, {"0,1+J"}},
+        {"not one cell wide", 2, 2, {{0, 0, kAIMeshJAxis}, {1, 0, kAIMeshJAxis}}, {"0,0+J", "1,0+J"}},
+        {"the whole mesh", 1, 1, {{0, 0, kAIMeshJAxis}, {1, 0, kAIMeshJAxis}},
+         {"0,0", "1,0", "0,1", "1,1", "0,0+J", "1,0+J"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        ArtObject* mesh = NewMesh(c.cellsI, c.cellsJ);
+        for (const auto& b : c.made) MakeBetween(mesh, b);
+        Select(mesh, c.selected);
+        const std::string before = qxh::dumpDocument();
+        ArtObject* ref = mesh;
+        EXPECT_EQ(BridgeTool(&ref), 1);
+        MeshCutter();
+        EXPECT_EQ(qxh::dumpDocument(), before);
+        ExpectClean();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's buttons reach the operations: each cell of the four ids does
+// its work (and [Alt] on the zero-width row button nothing).
+TEST_F(SplitTest, EveryCellOfTheButtonsDoesItsWork) {
+    const struct {
+        int id, combination;
+        qxt::Labels selected;
+        size_t meshes;
+        std::pair<ai::int32, ai::int32> size;  // of the topmost mesh
+    } cases[] = {
+        {140, 0, {"2,0"}, 2, {2, 3}}, {140, 1, {"2,0"}, 2, {2, 3}},
+        {140, 2, {"0,1"}, 2, {4, 1}}, {140, 3, {"0,1"}, 2, {4, 1}},
+        {162, 0, {"0,0", "4,3"}, 1, {8, 6}}, {162, 1, {"0,0", "4,3"}, 1, {8, 3}},
+        {162, 2, {"0,0", "4,3"}, 1, {4, 6}}, {162, 3, {"0,0", "4,3"}, 1, {4, 3}},
+        {163, 0, {"0,0", "4,3"}, 1, {2, 2}}, {163, 1, {"0,0", "4,3"}, 1, {2, 3}},
+        {163, 2, {"0,0", "4,3"}, 1, {4, 2}}, {163, 3, {"0,0", "4,3"}, 1, {4, 3}},
+        {165, 0, {"1,0"}, 1, {4, 4}}, {165, 1, {"1,0"}, 1, {4, 3}},
+        {165, 2, {"1,0"}, 1, {4, 3}}, {165, 3, {"1,0"}, 1, {4, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " combination " << c.combination);
+        StartSession();
+        ArtObject* mesh = NewMesh(4, 3);
+        Select(mesh, c.selected);
+        Click(c.id, c.combination);
+        const auto meshes = Meshes();
+        ASSERT_EQ(meshes.size(), c.meshes);
+        EXPECT_EQ(Size(meshes[0]), c.size);
+        ExpectClean();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The sides were made plain for the new line: when the line cannot be
+// inserted, or a later step fails, both are rebuilt as they were read.
+TEST_F(BridgeTest, AFailureRebuildsBothSidesAsRecorded) {
+    for (const char* step : {"Mesh.InsertV", "MeshSegment.Split", "MeshVertex.SetColor"}) {
+        SCOPED_TRACE(step);
+        StartSession();
+        ArtObject* mesh = Strip();
+        const std::vector<qxt::LineRead> before = Shape(mesh);
+        qxh::watch().faults.failNth(step, 1);
+        ArtObject* ref = mesh;
+        EXPECT_EQ(BridgeTool(&ref), 1);
+        EXPECT_EQ(qxh::watch().faults.injected, 1);
+        qxh::watch().faults.clear();
+        ExpectSound(mesh);
+        EXPECT_EQ(Size(mesh), std::make_pair(1, 4));
+        EXPECT_EQ(Shape(mesh), before);
+        EXPECT_EQ(Selected(mesh), (qxt::Labels{"0,1+J", "1,1+J"}));
+        ExpectClean();
+    }
+}
+
+}  // namespace
