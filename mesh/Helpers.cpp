@@ -1,5 +1,7 @@
 #include "Helpers.h"
 
+#include <vector>
+
 #include "MeshLine.h"
 #include "Suites.h"
 
@@ -96,6 +98,25 @@ int ZF_MeshVertex_CheckSmooth(_AIMeshVertexIterator* vertex, int doI, int doJ) {
         if (ASErr e = CheckPair(vertex, at, iPlus, iMinus)) return e;
     if (doJ)
         if (ASErr e = CheckPair(vertex, at, jPlus, jMinus)) return e;
+    return 0;
+}
+
+int ZF_PathIntoMeshSegment(ArtObject* path, AIMeshSegmentIterator segment, int reversed) {
+    ai::int16 anchors = 0;
+    if (sPath->GetPathSegmentCount(path, &anchors) != kNoErr || anchors < 2) return 1;
+    const int n = anchors;
+    std::vector<AIPathSegment> s(static_cast<size_t>(n));
+    if (sPath->GetPathSegments(path, 0, anchors, s.data()) != kNoErr) return 1;
+    ZF_AIPathSegment_0h_to_0p33h(s.data(), n, 0);
+    if (sMeshSegmentIterator->InsertKnots(segment, 0, n - 2) != kNoErr) return 1;
+    if (sMeshSegmentIterator->CountPoints(segment) != 3 * (n - 1) + 1) return 1;
+    for (int k = 0; k < n; ++k) {
+        const int r = reversed ? 3 * (n - 1 - k) : 3 * k;
+        const int back = reversed ? 1 : -1;  // towards the anchor before, along the path
+        if (sMeshSegmentIterator->SetPoints(segment, r, &s[size_t(k)].p) != kNoErr) return 1;
+        if (k > 0 && sMeshSegmentIterator->SetPoints(segment, r + back, &s[size_t(k)].in) != kNoErr) return 1;
+        if (k < n - 1 && sMeshSegmentIterator->SetPoints(segment, r - back, &s[size_t(k)].out) != kNoErr) return 1;
+    }
     return 0;
 }
 

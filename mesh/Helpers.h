@@ -17,6 +17,13 @@ void ZF_AIPathSegment_0h_to_0p33h(AIPathSegment* segments, int count, int closed
 // way (within 2^-16 rad), 1 elsewhere.
 void ZF_AIPathSegment_check_smooth(AIPathSegment* segments, int count);
 
+// Lays an open path along a mesh segment: its anchors become the segment's
+// end vertices and knots, its handles the controls, facing handles that are
+// both retracted coming in at one third. With `reversed` the path's last
+// anchor goes to the segment's start. 0, or 1 when the path has fewer than
+// two anchors or a step failed (the segment may then hold part of it).
+int ZF_PathIntoMeshSegment(ArtObject* path, _AIMeshSegmentIterator* segment, int reversed);
+
 // Sets the smooth flag of the vertex's I+ segment (doI) and J+ segment (doJ)
 // from whether the pair's handles point the same way (within 1.5e-4 rad).
 // A pair with a missing direction keeps its flag. Returns 0, or the host's

@@ -4,6 +4,7 @@
 //
 // Every function passes its gate first; a call that answers non-zero writes
 // none of its out parameters and changes nothing.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -128,6 +129,7 @@ AIErr GetArtFirstChild(AIArtHandle art, AIArtHandle* child) {
     if (!child) return kBadParameterErr;
     if (ASErr e = checkArt(fn, art)) return e;
     *child = art->children.empty() ? nullptr : art->children.front();
+    if (*child) (*child)->siblingHint = 0;
     return kNoErr;
 }
 
@@ -139,8 +141,13 @@ AIErr GetArtSibling(AIArtHandle art, AIArtHandle* sibling) {
     AIArtHandle next = nullptr;
     if (art->parent) {
         const auto& s = art->parent->children;
-        for (size_t k = 0; k + 1 < s.size(); ++k)
-            if (s[k] == art) next = s[k + 1];
+        size_t k = art->siblingHint;
+        if (k >= s.size() || s[k] != art) k = size_t(std::find(s.begin(), s.end(), art) - s.begin());
+        art->siblingHint = k;
+        if (k + 1 < s.size()) {
+            next = s[k + 1];
+            next->siblingHint = k + 1;
+        }
     }
     *sibling = next;
     return kNoErr;

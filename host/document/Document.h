@@ -87,6 +87,10 @@ struct ArtObject {
     std::int16_t type = kGroupArt;
     ArtObject* parent = nullptr;
     std::vector<ArtObject*> children;  // groups and compound paths; topmost first
+    // Where the art last stood among its parent's children: a guess, checked
+    // before use, so that walking children by next sibling costs a constant
+    // per step.
+    std::size_t siblingHint = 0;
     bool isLayer = false;              // a layer's root group
     bool disposed = false;
 

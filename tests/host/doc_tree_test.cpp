@@ -122,6 +122,39 @@ TEST_F(ArtTree, ReorderMovesTheWholeSubtree) {
     EXPECT_TRUE(qxh::isLive(a2));
 }
 
+// Each art remembers where it stood for the next step of a walk; a tree
+// changed between walks (art put above, moved, disposed of) still walks in
+// its new order.
+TEST_F(ArtTree, SiblingWalksFollowTheTreeAsItChanges) {
+    ArtObject* g = make(kGroupArt, kPlaceAboveAll, nullptr, "g");
+    ArtObject* a = make(kPathArt, kPlaceInsideOnBottom, g, "a");
+    make(kPathArt, kPlaceInsideOnBottom, g, "b");
+    ArtObject* c = make(kPathArt, kPlaceInsideOnBottom, g, "c");
+    const auto walk = [&] {
+        std::string names;
+        AIArtHandle h = nullptr;
+        EXPECT_EQ(art->GetArtFirstChild(g, &h), kNoErr);
+        for (int guard = 0; h && guard < 10; ++guard) {
+            names += names.empty() ? h->name : " " + h->name;
+            EXPECT_EQ(art->GetArtSibling(h, &h), kNoErr);
+        }
+        return names;
+    };
+    EXPECT_EQ(walk(), "a b c");
+    make(kPathArt, kPlaceAbove, a, "top");
+    EXPECT_EQ(walk(), "top a b c");
+    // A step from art in the middle after the change, without a walk first.
+    AIArtHandle h = nullptr;
+    EXPECT_EQ(art->GetArtSibling(a, &h), kNoErr);
+    EXPECT_EQ(h->name, "b");
+    EXPECT_EQ(art->ReorderArt(c, kPlaceAbove, a), kNoErr);
+    EXPECT_EQ(walk(), "top c a b");
+    EXPECT_EQ(art->DisposeArt(a), kNoErr);
+    EXPECT_EQ(walk(), "top c b");
+    EXPECT_EQ(art->GetArtSibling(c, &h), kNoErr);
+    EXPECT_EQ(h->name, "b");
+}
+
 TEST_F(ArtTree, WalksAnswerNullAtTheEnds) {
     ArtObject* g = make(kGroupArt, kPlaceAboveAll, nullptr, "g");
     ArtObject* x = make(kPathArt, kPlaceInsideOnBottom, g, "x");

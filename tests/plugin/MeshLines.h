@@ -255,4 +255,19 @@ protected:
     }
 };
 
+// The same with the shell's suites held as a command holds them, for work
+// that names its art through host strings.
+class NamingMeshLinesTest : public MeshLinesTest {
+protected:
+    void SetUp() override { StartSession(); }
+    void TearDown() override {
+        ReleaseSuites();
+        MeshLinesTest::TearDown();
+    }
+    void StartSession() {
+        MeshLinesTest::StartSession();
+        ASSERT_EQ(AcquireSuites(), kNoErr);
+    }
+};
+
 }  // namespace qxt

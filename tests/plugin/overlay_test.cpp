@@ -21,19 +21,9 @@ using qxt::Labels;
 
 typedef std::vector<std::pair<double, double>> Points;
 
-class OverlayTest : public qxt::MeshLinesTest {
+// The overlays name their art through host strings.
+class OverlayTest : public qxt::NamingMeshLinesTest {
 protected:
-    void SetUp() override { StartSession(); }
-    void TearDown() override {
-        ReleaseSuites();
-        qxt::MeshLinesTest::TearDown();
-    }
-    // The overlays name their art through host strings: the shell's
-    // suites are held as a command holds them.
-    void StartSession() {
-        qxt::MeshLinesTest::StartSession();
-        ASSERT_EQ(AcquireSuites(), kNoErr);
-    }
 
     ArtObject* Layer() { return qxh::document().layers.front(); }
 
