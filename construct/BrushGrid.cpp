@@ -67,7 +67,7 @@ template <class Style>
 ArtObject* AddPath(ArtObject* group, const std::vector<AIPathSegment>& anchors, AIBoolean closed, Style style) {
     ArtObject* path = nullptr;
     Check(sArt->NewArt(kPathArt, kPlaceInsideOnBottom, group, &path));
-    ZF_SetPixelPerfect(&path, 0);
+    Check(ZF_SetPixelPerfect(&path, 0));
     const ai::int16 count = ai::int16(anchors.size());
     Check(sPath->SetPathSegmentCount(path, count));
     Check(sPath->SetPathSegments(path, 0, count, anchors.data()));
@@ -409,7 +409,7 @@ int _MakeMeshFromBrushGrid(ArtObject* bmg, const CBrushGridParts& parts, int kee
         Check(sMesh->InitCartesian(mesh.art, parts.cellsI, parts.cellsJ));
         ReadSegmentPaths(mesh.art, parts.child[2]);
         ReadPatches(mesh.art, parts.child[3], parts.cellsI, parts.cellsJ);
-        ZF_MeshNodes_CheckSmooth(mesh.art);
+        Check(ZF_MeshNodes_CheckSmooth(mesh.art));
         TakeBlend(mesh.art, bmg);
         Select(mesh.art, true);
         HandOver(mesh, bmg, keep);

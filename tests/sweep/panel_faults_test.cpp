@@ -11,7 +11,9 @@
 // user's may be lost unless the clean run also consumed it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -42,6 +44,8 @@ enum class Fx {
     Closed,     // a closed four-anchor path
     MeshPath,   // a 3 x 2 mesh and an open path beside it
     TwoPaths,   // two open paths whose nearest ends face each other
+    BrushMesh,  // a selected 2 x 2 mesh with a vertex and knots on one chain
+    BrushGrid,  // that mesh made into its brush grid (the [] cell of 142)
     Pending,    // the operation is not built yet: nothing to sweep
 };
 
@@ -54,7 +58,6 @@ struct Row {
 };
 
 constexpr Fx P = Fx::Points;
-constexpr Fx W = Fx::Pending;
 const Row kTable[] = {
     {131, {P, P, P, P}},
     {132, {P, P, P, P}},
@@ -67,8 +70,8 @@ const Row kTable[] = {
     {139, {Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted}},
     {140, {Fx::SplitI, Fx::SplitI, Fx::SplitJ, Fx::SplitJ}},
     {141, {Fx::Closed, Fx::Closed, Fx::Closed, Fx::Closed}},
-    {142, {W, W, W, W}},  // brush grid
-    {143, {W, W, W, W}},  // mesh from brush grid
+    {142, {Fx::BrushMesh, Fx::BrushMesh, Fx::BrushMesh, Fx::BrushMesh}},
+    {143, {Fx::BrushGrid, Fx::BrushGrid, Fx::BrushGrid, Fx::BrushGrid}},
     {144, {P, P, P, Fx::Corner}},
     {145, {P, P, P, P}},
     {146, {P, P, P, P}},
@@ -117,6 +120,10 @@ const std::map<int, std::set<std::string>> kStepwise = {
     {137, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {138, {"MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {139, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
+    // The mesh from a brush grid sets its nodes' smooth flags through the
+    // shared walk, which ends without a code when the host will not hand
+    // out the mesh's size or a node.
+    {143, {"Mesh.GetNode", "Mesh.GetSize"}},
     {144, {"MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
     {145, {"MeshSegment.GetEnd", "MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth"}},
     {146, {"MeshSegment.GetEnd", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next"}},
@@ -138,6 +145,33 @@ bool Stepwise(int id, const std::string& fn) {
 }
 
 const char* const kKeys[] = {"[]", "[Alt]", "[Ctrl]", "[Ctrl]+[Alt]"};
+
+// The canonical dump at the precision of the build's reals: a flavour with
+// 32-bit reals reads a point and writes it back rounded to a float, which
+// the host (keeping doubles) would otherwise tell from the point it had.
+std::string Dump() {
+    const std::string dump = qxh::dumpDocument();
+    if (sizeof(AIReal) == sizeof(double)) return dump;
+    std::string out;
+    for (size_t k = 0; k < dump.size();) {
+        const char c = dump[k];
+        const bool starts = (c >= '0' && c <= '9') || ((c == '-' || c == '.') && k + 1 < dump.size() &&
+                                                       dump[k + 1] >= '0' && dump[k + 1] <= '9');
+        const bool inWord = k > 0 && (std::isalnum(static_cast<unsigned char>(dump[k - 1])) || dump[k - 1] == '_');
+        if (!starts || inWord) {
+            out += c;
+            ++k;
+            continue;
+        }
+        char* end = nullptr;
+        const double x = std::strtod(dump.c_str() + k, &end);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.6g", double(float(x)));
+        out += buf;
+        k = size_t(end - dump.c_str());
+    }
+    return out;
+}
 
 // Where this source tree's examples are.
 std::string ExamplesDir() {
@@ -252,6 +286,15 @@ protected:
             case Fx::TwoPaths:
                 Load(Path("a", {{0, 0}, {10, 0}}) + ", " + Path("b", {{11, 5}, {0, 6}}));
                 break;
+            case Fx::BrushMesh:
+            case Fx::BrushGrid:
+                Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],)"
+                     R"( "nodes": [{"node": [1, 1], "p": [11, 12]}],)"
+                     R"( "chains": [{"from": [0, 0], "to": [1, 0], "vertices": [{"at": 0.5}], "knots": [1, 2]}]}})");
+                if (fx == Fx::BrushGrid) {
+                    ASSERT_EQ(Click(142, 0), kNoErr);
+                }
+                break;
             case Fx::Pending:
                 break;
         }
@@ -313,7 +356,7 @@ protected:
             std::string why;
             EXPECT_TRUE(qxh::checkMeshInvariants(*m->mesh, &why)) << why;
         }
-        return Outcome{qxh::dumpDocument(), Alive(art), qxh::alerts().size() - alertsBefore, injected};
+        return Outcome{Dump(), Alive(art), qxh::alerts().size() - alertsBefore, injected};
     }
 };
 
@@ -328,7 +371,7 @@ TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClean
         SCOPED_TRACE(testing::Message() << "cell " << row.id << " " << kKeys[combination]);
         StartSession();
         Build(fx);
-        const std::string before = qxh::dumpDocument();
+        const std::string before = Dump();
         const Outcome clean = Run(fx, row.id, combination, [] {}, "");
         const std::vector<qxh::Call> calls = qxh::watch().calls;
         if (ChangesNothing(row.id, combination)) {
