@@ -107,12 +107,16 @@ void pathBelow(int n) {
     sArt->SetArtUserAttr(path, kArtSelected, kArtSelected);
 }
 
-enum class Doc { Whole, TwoNodes, Row, Corner, TwoMeshes, Strip, Grid, Middle, Corners, Edge, PathBeside };
+enum class Doc { BrushGrid, Whole, TwoNodes, Row, Corner, TwoMeshes, Strip, Grid, Middle, Corners, Edge, PathBeside };
 
 void build(Doc doc, int n) {
     switch (doc) {
         case Doc::Whole:
             selectWhole(paintedMesh(n));
+            break;
+        case Doc::BrushGrid:  // the whole mesh made into its brush grid
+            selectWhole(paintedMesh(n));
+            BtnsRunQxFunc(142, false, false, true, true);
             break;
         case Doc::Middle:  // a node in the middle of the first row: a cut there
             selectNodes(paintedMesh(n), {{n / 2, 0}});
@@ -191,8 +195,9 @@ struct Op {
     Doc doc;
 };
 
-// One cell of each operation that works on meshes of any size; the colour
-// moves and captures are timed cell by cell in color_bench.cpp too.
+// One cell of each operation that works on meshes of any size (the mesh from
+// a closed path and the paths' read-out take a few paths, not a mesh); the
+// colour moves and captures are timed cell by cell in color_bench.cpp too.
 const Op kOps[] = {
     {"131_grid_lines", 131, 0, Doc::Whole},      {"131_dots", 131, 3, Doc::Whole},
     {"132_corners", 132, 0, Doc::Whole},         {"133_corner_swap", 133, 0, Doc::Corner},
@@ -215,6 +220,7 @@ const Op kOps[] = {
     {"140_split", 140, 0, Doc::Middle},          {"162_density_mul", 162, 0, Doc::Corners},
     {"163_density_div", 163, 0, Doc::Corners},   {"164_row_from_path", 164, 0, Doc::PathBeside},
     {"165_zero_row_add", 165, 0, Doc::Edge},
+    {"142_brush_grid", 142, 0, Doc::Whole},      {"143_from_brush_grid", 143, 0, Doc::BrushGrid},
 };
 
 void runOp(benchmark::State& state, const Op& op) {
