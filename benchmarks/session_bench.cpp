@@ -74,6 +74,14 @@ void WriteDocument(benchmark::State& state) {
     fs::remove(file);
 }
 
+// The same document's text alone, without the file system: what the writer
+// itself costs.
+void WriteText(benchmark::State& state) {
+    qxh::startSession(qxh::buildVersion());
+    load(state, documentText(int(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(qxh::saveDocumentText());
+}
+
 // Groups nested N / 2 deep (32 .. 256, the deepest a file may hold), each
 // with a path beside the next group: writing grows linearly with the depth,
 // about 2x per doubling.
@@ -129,6 +137,7 @@ void sides(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(ReadDocument)->Apply(sides);
 BENCHMARK(WriteDocument)->Apply(sides);
+BENCHMARK(WriteText)->Apply(sides);
 BENCHMARK(WriteNested)->Apply(sides);
 BENCHMARK(Session)->Apply(sides)->Iterations(1);
 
