@@ -81,12 +81,6 @@ ArtObject* AddPath(ArtObject* group, const std::vector<AIPathSegment>& anchors, 
 
 void Select(ArtObject* art, bool on) { Check(sArt->SetArtUserAttr(art, kArtSelected, on ? kArtSelected : 0)); }
 
-// The result of a conversion looks through as its source did.
-void TakeBlend(ArtObject* result, ArtObject* source) {
-    Check(sBlendStyle->SetOpacity(result, sBlendStyle->GetOpacity(source)));
-    Check(sBlendStyle->SetBlendingMode(result, sBlendStyle->GetBlendingMode(source)));
-}
-
 // The last step of a conversion, once its result stands: the source goes,
 // or with `keep` stays deselected, and the result is the document's.
 void HandOver(CNewArtHold& result, ArtObject* source, int keep) {
@@ -284,7 +278,7 @@ int _MakeMeshGridForBrush(ArtObject* mesh, int keep) {
         Check(sArt->DuplicateArt(mesh, kPlaceAbove, mesh, &copy.art));
         MakePatchCells(copy.art, cellsI, cellsJ);
         WritePatches(mesh, copy.art, cellsI, cellsJ, groups);
-        TakeBlend(root.art, mesh);
+        ZF_TakeOpacityAndBlending(root.art, mesh);
         Check(sArt->DisposeArt(copy.art));
         copy.Keep();
         WriteBounds(mesh, root.art);
@@ -410,7 +404,7 @@ int _MakeMeshFromBrushGrid(ArtObject* bmg, const CBrushGridParts& parts, int kee
         ReadSegmentPaths(mesh.art, parts.child[2]);
         ReadPatches(mesh.art, parts.child[3], parts.cellsI, parts.cellsJ);
         Check(ZF_MeshNodes_CheckSmooth(mesh.art));
-        TakeBlend(mesh.art, bmg);
+        ZF_TakeOpacityAndBlending(mesh.art, bmg);
         Select(mesh.art, true);
         HandOver(mesh, bmg, keep);
         return 0;

@@ -508,8 +508,7 @@ int _MeshAdd(ArtObject** mesh1, ArtObject** mesh2, int a1, int a2, int b1, int b
             CrossHandles(made, lay);
         else
             SmoothSeam(made, lay);
-        Check(sBlendStyle->SetOpacity(made, sBlendStyle->GetOpacity(*mesh1)));
-        Check(sBlendStyle->SetBlendingMode(made, sBlendStyle->GetBlendingMode(*mesh1)));
+        ZF_TakeOpacityAndBlending(made, *mesh1);
         Check(sArt->DisposeArt(copy1));
         copy1 = nullptr;
         Check(sArt->DisposeArt(copy2));

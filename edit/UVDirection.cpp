@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../mesh/ArtHold.h"
+#include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/MeshPart.h"
 #include "../mesh/SelectedArt.h"
@@ -74,8 +75,7 @@ void Replace(ArtObject* old, ai::int32 cellsI, ai::int32 cellsJ, ai::int32 gridI
     insertLines(made.art);
     ZS_RestoreMeshData fromMap = {0, 0, 0, 1, 0, 0, cellsI, cellsJ};
     if (RestoreMeshPart(old, made.art, &fromMap, &toMap) != 0) throw ASErr(kBadParameterErr);
-    Check(sBlendStyle->SetOpacity(made.art, sBlendStyle->GetOpacity(old)));
-    Check(sBlendStyle->SetBlendingMode(made.art, sBlendStyle->GetBlendingMode(old)));
+    ZF_TakeOpacityAndBlending(made.art, old);
     // Selected before the old one goes: a failure here still leaves the
     // user's mesh in place.
     Check(sArt->SetArtUserAttr(made.art, kArtSelected, 0));

@@ -175,3 +175,8 @@ int ZF_GetSelSidesAndNodes(ArtObject* mesh, int* sidesOut, int* nodesOut) {
     }
     return 0;
 }
+
+void ZF_TakeOpacityAndBlending(ArtObject* to, ArtObject* from) {
+    Check(sBlendStyle->SetOpacity(to, sBlendStyle->GetOpacity(from)));
+    Check(sBlendStyle->SetBlendingMode(to, sBlendStyle->GetBlendingMode(from)));
+}

@@ -5,6 +5,11 @@
 
 #include "../sdk/AITypes.h"
 
+// Gives `to` the opacity and blending mode of `from`, so that art made in
+// place of another looks through as it did. A refused write is thrown as the
+// host's code.
+void ZF_TakeOpacityAndBlending(ArtObject* to, ArtObject* from);
+
 // Sets the art's pixel-perfect flag; the host's code.
 ASErr ZF_SetPixelPerfect(ArtObject** art, int on);
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "ColorOpacity.h"
+#include "Helpers.h"
 #include "MeshLine.h"
 #include "Suites.h"
 
@@ -256,8 +257,7 @@ int MakeMeshPart(ArtObject* art, ArtObject** part, int i0, int i1, int j0, int j
         toSelection.Release();
         fromSelection.Release();
 
-        Check(sBlendStyle->SetOpacity(made, sBlendStyle->GetOpacity(art)));
-        Check(sBlendStyle->SetBlendingMode(made, sBlendStyle->GetBlendingMode(art)));
+        ZF_TakeOpacityAndBlending(made, art);
     } catch (...) {
         // Nothing half-made stays behind; the caller's handle keeps its value.
         if (made) sArt->DisposeArt(made);
