@@ -3,6 +3,8 @@
 // least of the repetitions (a shared machine only ever makes a run slower).
 #pragma once
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +40,13 @@ public:
 // Runs the benchmarks given on the command line and prints the two tables
 // for sides first, 2·first, ... last.
 inline int runAndTabulate(int argc, char** argv, int first, int last) {
+    // Every size takes its blocks from the same heap and gets freed memory
+    // back. By default glibc maps blocks over 32 MB (a mesh's stores from
+    // about 400 cells a side) afresh from the kernel on every allocation,
+    // while smaller ones reuse what was freed, so the largest sizes alone
+    // would time the kernel zeroing pages.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Collector collector;

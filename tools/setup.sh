@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libben
           nlohmann-json3-dev libcairo2-dev libcli11-dev fonts-dejavu-core
           g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
           wine wine64 fonts-wine xvfb xauth
-          clang libclang-rt-dev llvm libfontconfig-dev)
+          clang libclang-rt-dev llvm libfontconfig-dev libboost-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -110,7 +110,9 @@ void dumpGrid(const Mesh& m, const std::string& pad, std::string& out) {
         const MeshVertex& x = m.verts[size_t(id)];
         std::string where;
         if (x.node) {
-            where = "node " + std::to_string(x.i) + " " + std::to_string(x.j);
+            int i = -1, j = -1;
+            nodeIndices(m, id, i, j);
+            where = "node " + std::to_string(i) + " " + std::to_string(j);
         } else {
             const bool onJLine = x.seg[kIMinus] != kNone;  // runs along I
             const std::vector<double>& pos = onJLine ? m.v : m.u;

@@ -239,44 +239,46 @@ std::unique_ptr<Mesh, MeshDeleter> buildMesh(const GridDesc& g) {
             VertexId id = addVertex(g.nodes[size_t(j) * size_t(g.I + 1) + size_t(i)], kWalkNodes);
             MeshVertex& x = m.verts[size_t(id)];
             x.node = true;
-            x.i = i;
-            x.j = j;
             x.u = g.u[size_t(i)];
             x.v = g.v[size_t(j)];
             m.nodes.push_back(id);
         }
-    for (GridAxis along : {kAlongI, kAlongJ}) {
-        const int lines = along == kAlongI ? g.J + 1 : g.I + 1, chains = along == kAlongI ? g.I : g.J;
+    // Chains are made node by node, row by row (the one along I from the
+    // node, then the one along J), as a new grid stores its segments, so that
+    // a walk over the vertices reads the segments in stored order.
+    auto makeChain = [&](GridAxis along, int line, int k) {
         const Dir up = dirOf(along, true), down = dirOf(along, false);
         const int group = along == kAlongI ? kWalkOnJLines : kWalkOnILines;
-        for (int line = 0; line < lines; ++line)
-            for (int k = 0; k < chains; ++k) {
-                const ChainDesc& c = g.chain(along, line, k);
-                VertexId a = along == kAlongI ? nodeAt(m, k, line) : nodeAt(m, line, k);
-                for (size_t s = 0; s < c.segs.size(); ++s) {
-                    VertexId b;
-                    if (s + 1 < c.segs.size())
-                        b = addVertex(c.verts[s], c.verts[s].formerNode ? int(kWalkNodes) : group);
-                    else
-                        b = along == kAlongI ? nodeAt(m, k + 1, line) : nodeAt(m, line, k + 1);
-                    const SegmentDesc& d = c.segs[s];
-                    MeshSegment seg;
-                    seg.a = a;
-                    seg.b = b;
-                    seg.along = along;
-                    seg.pts.push_back(m.verts[size_t(a)].p);
-                    seg.pts.insert(seg.pts.end(), d.inner.begin(), d.inner.end());
-                    seg.pts.push_back(m.verts[size_t(b)].p);
-                    m.segs.push_back(std::move(seg));
-                    SegmentId id = SegmentId(m.segs.size() - 1);
-                    m.verts[size_t(a)].seg[size_t(up)] = id;
-                    m.verts[size_t(a)].smooth[size_t(up)] = d.smooth[0];
-                    m.verts[size_t(b)].seg[size_t(down)] = id;
-                    m.verts[size_t(b)].smooth[size_t(down)] = d.smooth[1];
-                    a = b;
-                }
-            }
-    }
+        const ChainDesc& c = g.chain(along, line, k);
+        VertexId a = along == kAlongI ? nodeAt(m, k, line) : nodeAt(m, line, k);
+        for (size_t s = 0; s < c.segs.size(); ++s) {
+            VertexId b;
+            if (s + 1 < c.segs.size())
+                b = addVertex(c.verts[s], c.verts[s].formerNode ? int(kWalkNodes) : group);
+            else
+                b = along == kAlongI ? nodeAt(m, k + 1, line) : nodeAt(m, line, k + 1);
+            const SegmentDesc& d = c.segs[s];
+            MeshSegment seg;
+            seg.a = a;
+            seg.b = b;
+            seg.along = along;
+            seg.pts.push_back(m.verts[size_t(a)].p);
+            seg.pts.insert(seg.pts.end(), d.inner.begin(), d.inner.end());
+            seg.pts.push_back(m.verts[size_t(b)].p);
+            m.segs.push_back(std::move(seg));
+            SegmentId id = SegmentId(m.segs.size() - 1);
+            m.verts[size_t(a)].seg[size_t(up)] = id;
+            m.verts[size_t(a)].smooth[size_t(up)] = d.smooth[0];
+            m.verts[size_t(b)].seg[size_t(down)] = id;
+            m.verts[size_t(b)].smooth[size_t(down)] = d.smooth[1];
+            a = b;
+        }
+    };
+    for (int j = 0; j <= g.J; ++j)
+        for (int i = 0; i <= g.I; ++i) {
+            if (i < g.I) makeChain(kAlongI, j, i);
+            if (j < g.J) makeChain(kAlongJ, i, j);
+        }
     rebuildWalk(m);
     return owner;
 }

@@ -560,7 +560,7 @@ void renderMeshGrid(cairo_t* cr, const ArtObject& art) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_source_rgb(cr, kGridRGB[0], kGridRGB[1], kGridRGB[2]);
     for (SegmentId id = firstSegment(m); id != kNone; id = nextSegment(m, id)) {
-        const std::vector<Pt>& p = m.segs[size_t(id)].pts;
+        const PointRun& p = m.segs[size_t(id)].pts;
         cairo_move_to(cr, p[0].h, p[0].v);
         for (size_t q = 0; q + 3 < p.size(); q += 3)
             cairo_curve_to(cr, p[q + 1].h, p[q + 1].v, p[q + 2].h, p[q + 2].v, p[q + 3].h, p[q + 3].v);

@@ -8,9 +8,13 @@
 // nodes of a line lies a chain of one or more segments; the vertices inside a
 // chain ("between nodes") have exactly two segments, along their line.
 //
-// Storage. Vertices and segments live in stores indexed by id; an id stays
-// valid (and is never reused) for the life of the mesh, so a vertex or
-// segment that an edit removes is only flagged dead. Every segment is stored
+// Storage. Vertices and segments live in flat stores indexed by id; an id
+// stays valid (and is never reused) for the life of the mesh, so a vertex or
+// segment that an edit removes is only flagged dead. A segment keeps up to
+// four points (a segment without knots) inside its record, more on the heap.
+// A node's indices are not stored: they follow from its (u, v) and the line
+// positions, so inserting or removing a line renumbers the node table only.
+// Every segment is stored
 // in the increasing sense of its line: `a` is the start vertex, `b` the end
 // one, pts[0] == a's position and pts.back() == b's. A vertex's handle in a
 // direction is the stored point next to it in that direction's segment
@@ -22,9 +26,10 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "host/document/Document.h"
 
@@ -51,7 +56,9 @@ inline Dir opposite(Dir d) { return Dir((int(d) + 2) % 4); }
 // Where a vertex stands in the mesh-wide vertex walk: nodes row by row, then
 // the vertices between nodes of J grid lines, then those of I grid lines. A
 // node that a line removal leaves between nodes keeps group 0 (removals never
-// reorder the walk).
+// reorder the walk). The walk is a linked list in key order; a new vertex
+// finds its place from the last vertex of its own line and group, so no
+// ordered index is kept.
 enum WalkGroup : int { kWalkNodes = 0, kWalkOnJLines = 1, kWalkOnILines = 2 };
 
 struct MeshVertex {
@@ -60,19 +67,22 @@ struct MeshVertex {
     double opacity = 1.0;
     double u = 0, v = 0;            // (u, v) in 0..1; a node's is (u[i], v[j])
     bool node = false;
-    int i = -1, j = -1;             // node indices; -1 for a vertex between nodes
     std::array<SegmentId, 4> seg{{kNone, kNone, kNone, kNone}};  // by Dir
     std::array<bool, 4> smooth{{false, false, false, false}};     // by Dir
     bool selected = false;
     bool alive = true;              // false once joined away or removed with its line
     int walkGroup = kWalkNodes;     // WalkGroup
-    VertexId walkPrev = kNone, walkNext = kNone;  // neighbours in the vertex walk (while alive)
+    // Neighbours in the vertex walk. A dead vertex keeps the links it had when
+    // it went, so that a walk standing on it can go on.
+    VertexId walkPrev = kNone, walkNext = kNone;
 };
+
+using PointRun = boost::container::small_vector<Pt, 4>;
 
 struct MeshSegment {
     VertexId a = kNone, b = kNone;  // start and end vertex, increasing along the line
     GridAxis along = kAlongI;
-    std::vector<Pt> pts;            // 3m + 4 points from a to b (m knots)
+    PointRun pts;                   // 3m + 4 points from a to b (m knots)
     bool alive = true;              // false once merged into another segment
     SegmentId mergedInto = kNone;   // the segment that took it over (join)
     std::uint32_t version = 0;      // raised whenever a split or join reshapes it
@@ -96,8 +106,10 @@ struct Mesh {
     std::vector<MeshVertex> verts;      // by VertexId
     std::vector<MeshSegment> segs;      // by SegmentId
     std::vector<VertexId> nodes;        // node (i, j) at j * (I + 1) + i
-    std::set<WalkKey> walk;             // live vertices in walk order
-    VertexId walkFirst = kNone;         // head of the vertex walk's links
+    VertexId walkFirst = kNone, walkLast = kNone;  // ends of the vertex walk's links
+    // The last vertex in the walk of each line's vertices between nodes:
+    // [0] by J line (group kWalkOnJLines), [1] by I line; kNone for none.
+    std::vector<VertexId> walkLineLast[2];
     int liveVertices = 0, selectedVertices = 0;
     std::uint32_t epoch = 0;            // raised when a new grid replaces the old one
     // Cell bounds for finding the (u, v) of a point, made by the first search
@@ -113,6 +125,11 @@ inline void shapeChanged(Mesh& m) { m.uvIndex.reset(); }
 // ---- access ------------------------------------------------------------------
 inline bool hasGrid(const Mesh& m) { return m.I > 0 && m.J > 0; }
 inline VertexId nodeAt(const Mesh& m, int i, int j) { return m.nodes[size_t(j) * size_t(m.I + 1) + size_t(i)]; }
+// The index of the line at position `at` (u of an I line, v of a J line), -1
+// when no line stands there.
+int lineIndex(const std::vector<double>& positions, double at);
+// A node's (i, j), from its (u, v); false for a vertex between nodes.
+bool nodeIndices(const Mesh& m, VertexId x, int& i, int& j);
 // The segment's other vertex.
 inline VertexId farEnd(const MeshSegment& s, VertexId from) { return from == s.a ? s.b : s.a; }
 // The position of a vertex along a line running `along` (u for along I, v for along J).
@@ -231,7 +248,8 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex);
 bool removeGridLine(Mesh& m, double u, double v);
 
 // Rebuilds the walk links from the live vertices' walk groups and (u, v):
-// for builders (file readers) that set walkGroup themselves.
+// for builders (file readers) that set walkGroup themselves. Vertices made
+// in walk order cost no sorting.
 void rebuildWalk(Mesh& m);
 
 // Every invariant of the model; false with the first broken one in *why.

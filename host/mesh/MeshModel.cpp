@@ -27,8 +27,14 @@ VertexId nodeOn(const Mesh& m, GridAxis along, int k, int c) {
     return along == kAlongI ? nodeAt(m, k, c) : nodeAt(m, c, k);
 }
 
-// The straight cubic from a to b with handles at thirds.
-std::vector<Pt> straight(const Pt& a, const Pt& b) { return {a, third(a, b), third(b, a), b}; }
+// Makes pts the straight cubic from a to b with handles at thirds.
+void setStraight(PointRun& pts, const Pt& a, const Pt& b) {
+    pts.resize(4);
+    pts[0] = a;
+    pts[1] = third(a, b);
+    pts[2] = third(b, a);
+    pts[3] = b;
+}
 
 // ---- the vertex walk's links -------------------------------------------------
 WalkKey keyOf(const Mesh& m, VertexId x) {
@@ -37,28 +43,84 @@ WalkKey keyOf(const Mesh& m, VertexId x) {
     return WalkKey{vx.walkGroup, vx.v, vx.u, x};
 }
 
-void walkInsert(Mesh& m, VertexId x) {
-    auto it = m.walk.insert(keyOf(m, x)).first;
-    VertexId prev = it == m.walk.begin() ? kNone : std::prev(it)->id;
-    auto after = std::next(it);
-    VertexId next = after == m.walk.end() ? kNone : after->id;
+// The table of last vertices a vertex between nodes of `group` belongs to,
+// and its place there: its line's index.
+std::vector<VertexId>& lineLasts(Mesh& m, int group) { return m.walkLineLast[group == kWalkOnJLines ? 0 : 1]; }
+size_t walkLine(const Mesh& m, const MeshVertex& x) {
+    return x.walkGroup == kWalkOnJLines ? size_t(lineIndex(m.v, x.v)) : size_t(lineIndex(m.u, x.u));
+}
+bool sameWalkLine(const MeshVertex& a, const MeshVertex& b) {
+    return a.walkGroup == b.walkGroup && (a.walkGroup == kWalkOnJLines ? a.v == b.v : a.u == b.u);
+}
+
+void linkAfter(Mesh& m, VertexId x, VertexId prev) {
+    const VertexId next = prev == kNone ? m.walkFirst : m.verts[size_t(prev)].walkNext;
     MeshVertex& vx = m.verts[size_t(x)];
     vx.walkPrev = prev;
     vx.walkNext = next;
     if (prev == kNone) m.walkFirst = x;
     else m.verts[size_t(prev)].walkNext = x;
-    if (next != kNone) m.verts[size_t(next)].walkPrev = x;
+    if (next == kNone) m.walkLast = x;
+    else m.verts[size_t(next)].walkPrev = x;
+}
+
+// The vertex a key goes after, found by stepping from `from` (a vertex in
+// the walk, or kNone for its end) along the links.
+VertexId placeFrom(const Mesh& m, const WalkKey& key, VertexId from) {
+    VertexId prev = from == kNone ? m.walkLast : from;
+    while (prev != kNone && key < keyOf(m, prev)) prev = m.verts[size_t(prev)].walkPrev;
+    for (;;) {
+        const VertexId next = prev == kNone ? m.walkFirst : m.verts[size_t(prev)].walkNext;
+        if (next == kNone || key < keyOf(m, next)) return prev;
+        prev = next;
+    }
+}
+
+// Puts a live vertex into the walk. A node needs `hint`, a vertex of the
+// walk near its place; a vertex between nodes starts from its line's last
+// one, or from the last one of the nearest line before it (the lines are
+// scanned, so the first vertex of a line costs at most the lines before it).
+void walkInsert(Mesh& m, VertexId x, VertexId hint = kNone) {
+    const MeshVertex& vx = m.verts[size_t(x)];
+    const WalkKey key = keyOf(m, x);
+    if (vx.walkGroup == kWalkNodes) {
+        linkAfter(m, x, placeFrom(m, key, hint));
+        return;
+    }
+    std::vector<VertexId>& lasts = lineLasts(m, vx.walkGroup);
+    const size_t line = walkLine(m, vx);
+    VertexId& last = lasts[line];
+    VertexId prev;
+    if (last != kNone) {
+        prev = placeFrom(m, key, last);
+    } else {
+        prev = kNone;
+        for (size_t l = line; l-- > 0 && prev == kNone;) prev = lasts[l];
+        if (prev == kNone && vx.walkGroup == kWalkOnILines) {
+            const std::vector<VertexId>& on = lineLasts(m, kWalkOnJLines);
+            for (size_t l = on.size(); l-- > 0 && prev == kNone;) prev = on[l];
+        }
+        if (prev == kNone) prev = nodeAt(m, m.I, m.J);  // the nodes' last
+    }
+    linkAfter(m, x, prev);
+    if (last == kNone || keyOf(m, last) < key) last = x;
 }
 
 // Takes a vertex out of the walk; its key fields must still be those it was
-// inserted with.
+// inserted with. Its own links stay as they were.
 void walkErase(Mesh& m, VertexId x) {
-    m.walk.erase(keyOf(m, x));
-    MeshVertex& vx = m.verts[size_t(x)];
+    const MeshVertex& vx = m.verts[size_t(x)];
+    if (vx.walkGroup != kWalkNodes) {
+        VertexId& last = lineLasts(m, vx.walkGroup)[walkLine(m, vx)];
+        if (last == x) {
+            const VertexId p = vx.walkPrev;
+            last = p != kNone && sameWalkLine(m.verts[size_t(p)], vx) ? p : kNone;
+        }
+    }
     if (vx.walkPrev == kNone) m.walkFirst = vx.walkNext;
     else m.verts[size_t(vx.walkPrev)].walkNext = vx.walkNext;
-    if (vx.walkNext != kNone) m.verts[size_t(vx.walkNext)].walkPrev = vx.walkPrev;
-    vx.walkPrev = vx.walkNext = kNone;
+    if (vx.walkNext == kNone) m.walkLast = vx.walkPrev;
+    else m.verts[size_t(vx.walkNext)].walkPrev = vx.walkPrev;
 }
 
 void killVertex(Mesh& m, VertexId x) {
@@ -101,18 +163,14 @@ int componentCount(std::int32_t kind) {
 }
 
 // Numbers the grid anew as I x J cells, node (i, j) being the vertex that
-// oldNode(i, j) picks from the table still in place.
+// oldNode(i, j) picks from the table still in place. Only the table is
+// written: vertex records hold no indices.
 template <class OldNode>
 void renumberNodes(Mesh& m, int I, int J, OldNode oldNode) {
     std::vector<VertexId> nodes;
     nodes.reserve(size_t(I + 1) * size_t(J + 1));
     for (int j = 0; j <= J; ++j)
-        for (int i = 0; i <= I; ++i) {
-            const VertexId id = oldNode(i, j);
-            m.verts[size_t(id)].i = i;
-            m.verts[size_t(id)].j = j;
-            nodes.push_back(id);
-        }
+        for (int i = 0; i <= I; ++i) nodes.push_back(oldNode(i, j));
     m.nodes = std::move(nodes);
     m.I = I;
     m.J = J;
@@ -151,6 +209,19 @@ bool meshBounds(const Mesh& m, double& left, double& top, double& right, double&
 }
 
 // ---- access ---------------------------------------------------------------------
+int lineIndex(const std::vector<double>& positions, double at) {
+    const auto it = std::lower_bound(positions.begin(), positions.end(), at);
+    return it != positions.end() && *it == at ? int(it - positions.begin()) : -1;
+}
+
+bool nodeIndices(const Mesh& m, VertexId x, int& i, int& j) {
+    const MeshVertex& vx = m.verts[size_t(x)];
+    if (!vx.node) return false;
+    i = lineIndex(m.u, vx.u);
+    j = lineIndex(m.v, vx.v);
+    return i >= 0 && j >= 0;
+}
+
 int segmentCount(const MeshVertex& x) {
     int n = 0;
     for (SegmentId s : x.seg)
@@ -311,8 +382,18 @@ VertexId firstVertex(const Mesh& m) { return m.walkFirst; }
 VertexId nextVertex(const Mesh& m, VertexId x) {
     const MeshVertex& vx = m.verts[size_t(x)];
     if (vx.alive) return vx.walkNext;
-    auto it = m.walk.upper_bound(keyOf(m, x));  // where it stood
-    return it == m.walk.end() ? kNone : it->id;
+    // The first live vertex after where it stood: its old successors lead
+    // past it (skipping those gone since), and any vertex that came in
+    // before them since lies between.
+    const WalkKey key = keyOf(m, x);
+    VertexId y = vx.walkNext;
+    while (y != kNone && (!m.verts[size_t(y)].alive || !(key < keyOf(m, y)))) y = m.verts[size_t(y)].walkNext;
+    VertexId back = y == kNone ? m.walkLast : m.verts[size_t(y)].walkPrev;
+    while (back != kNone && key < keyOf(m, back)) {
+        y = back;
+        back = m.verts[size_t(back)].walkPrev;
+    }
+    return y;
 }
 
 SegmentId firstSegment(const Mesh& m) { return hasGrid(m) ? m.verts[size_t(nodeAt(m, 0, 0))].seg[kIPlus] : kNone; }
@@ -327,24 +408,33 @@ SegmentId nextSegment(const Mesh& m, SegmentId s) {
     const SegmentId on = end.seg[size_t(dirOf(seg.along, true))];
     if (on != kNone) return on;
     // `end` is the last node of its line.
-    if (seg.along == kAlongI)
-        return end.j < m.J ? m.verts[size_t(nodeAt(m, 0, end.j + 1))].seg[kIPlus]
-                           : m.verts[size_t(nodeAt(m, 0, 0))].seg[kJPlus];
-    return end.i < m.I ? m.verts[size_t(nodeAt(m, end.i + 1, 0))].seg[kJPlus] : kNone;
+    // (A model whose line positions were changed behind its back ends the walk
+    // here rather than start it again.)
+    if (seg.along == kAlongI) {
+        const int j = lineIndex(m.v, end.v);
+        if (j < 0) return kNone;
+        return j < m.J ? m.verts[size_t(nodeAt(m, 0, j + 1))].seg[kIPlus] : m.verts[size_t(nodeAt(m, 0, 0))].seg[kJPlus];
+    }
+    const int i = lineIndex(m.u, end.u);
+    if (i < 0) return kNone;
+    return i < m.I ? m.verts[size_t(nodeAt(m, i + 1, 0))].seg[kJPlus] : kNone;
 }
 
 void rebuildWalk(Mesh& m) {
-    m.walk.clear();
     std::vector<WalkKey> keys;
+    keys.reserve(size_t(m.liveVertices));
     for (size_t x = 0; x < m.verts.size(); ++x)
         if (m.verts[x].alive) keys.push_back(keyOf(m, VertexId(x)));
-    std::sort(keys.begin(), keys.end());
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
     m.walkFirst = keys.empty() ? kNone : keys.front().id;
+    m.walkLast = keys.empty() ? kNone : keys.back().id;
+    m.walkLineLast[0].assign(m.v.size(), kNone);
+    m.walkLineLast[1].assign(m.u.size(), kNone);
     for (size_t k = 0; k < keys.size(); ++k) {
-        m.walk.insert(m.walk.end(), keys[k]);
         MeshVertex& vx = m.verts[size_t(keys[k].id)];
         vx.walkPrev = k ? keys[k - 1].id : kNone;
         vx.walkNext = k + 1 < keys.size() ? keys[k + 1].id : kNone;
+        if (vx.walkGroup != kWalkNodes) lineLasts(m, vx.walkGroup)[walkLine(m, vx)] = keys[k].id;
     }
 }
 
@@ -373,8 +463,8 @@ bool makeGrid(Mesh& m, int I, int J) {
             x.u = m.u[size_t(i)];
             x.v = m.v[size_t(j)];
             x.node = true;
-            x.i = i;
-            x.j = j;
+            x.walkPrev = m.nodes.empty() ? kNone : m.nodes.back();
+            x.walkNext = i == I && j == J ? kNone : VertexId(m.verts.size() + 1);
             m.nodes.push_back(newVertex(m, x));
         }
     auto link = [&](VertexId a, VertexId b, GridAxis along) {
@@ -382,16 +472,24 @@ bool makeGrid(Mesh& m, int I, int J) {
         s.a = a;
         s.b = b;
         s.along = along;
-        s.pts = straight(m.verts[size_t(a)].p, m.verts[size_t(b)].p);
+        setStraight(s.pts, m.verts[size_t(a)].p, m.verts[size_t(b)].p);
         const SegmentId id = newSegment(m, std::move(s));
         m.verts[size_t(a)].seg[size_t(dirOf(along, true))] = id;
         m.verts[size_t(b)].seg[size_t(dirOf(along, false))] = id;
     };
+    // Each node's two increasing segments are made next to each other, row
+    // by row, so that a walk over the vertices reads the segments in the
+    // order they are stored.
     for (int j = 0; j <= J; ++j)
-        for (int i = 0; i < I; ++i) link(nodeAt(m, i, j), nodeAt(m, i + 1, j), kAlongI);
-    for (int i = 0; i <= I; ++i)
-        for (int j = 0; j < J; ++j) link(nodeAt(m, i, j), nodeAt(m, i, j + 1), kAlongJ);
-    rebuildWalk(m);
+        for (int i = 0; i <= I; ++i) {
+            if (i < I) link(nodeAt(m, i, j), nodeAt(m, i + 1, j), kAlongI);
+            if (j < J) link(nodeAt(m, i, j), nodeAt(m, i, j + 1), kAlongJ);
+        }
+    // The nodes were made row by row, which is the walk's order.
+    m.walkFirst = m.nodes.front();
+    m.walkLast = m.nodes.back();
+    m.walkLineLast[0].assign(size_t(J) + 1, kNone);
+    m.walkLineLast[1].assign(size_t(I) + 1, kNone);
     return true;
 }
 
@@ -474,7 +572,11 @@ bool deleteKnots(Mesh& m, SegmentId s, VertexId from, int at, int count) {
     return true;
 }
 
-VertexId splitSegment(Mesh& m, SegmentId s, VertexId from, int knot, SegmentId* second) {
+namespace {
+
+// A split; `joinWalk` false leaves the new vertex out of the walk, for the
+// caller to place (a new grid line's node).
+VertexId splitAt(Mesh& m, SegmentId s, VertexId from, int knot, SegmentId* second, bool joinWalk) {
     shapeChanged(m);
     const int knots = knotCount(m.segs[size_t(s)]);
     if (knot < 0 || knot >= knots) return kNone;
@@ -526,9 +628,15 @@ VertexId splitSegment(Mesh& m, SegmentId s, VertexId from, int knot, SegmentId* 
     m.verts[size_t(b)].seg[size_t(dirOf(along, false))] = upperId;
     m.verts[size_t(id)].seg[size_t(dirOf(along, false))] = lowerId;
     m.verts[size_t(id)].seg[size_t(dirOf(along, true))] = upperId;
-    walkInsert(m, id);
+    if (joinWalk) walkInsert(m, id);
     if (second) *second = fromA ? upperId : lowerId;
     return id;
+}
+
+}  // namespace
+
+VertexId splitSegment(Mesh& m, SegmentId s, VertexId from, int knot, SegmentId* second) {
+    return splitAt(m, s, from, knot, second, true);
 }
 
 bool joinSegment(Mesh& m, SegmentId s, VertexId from, int* knot) {
@@ -547,7 +655,7 @@ bool joinSegment(Mesh& m, SegmentId s, VertexId from, int* knot) {
         seg.b = other.b;
         m.verts[size_t(seg.b)].seg[size_t(dirOf(seg.along, false))] = s;
     } else {
-        std::vector<Pt> pts(other.pts.begin(), other.pts.end() - 1);
+        PointRun pts(other.pts.begin(), other.pts.end() - 1);
         pts.insert(pts.end(), seg.pts.begin(), seg.pts.end());
         seg.pts = std::move(pts);
         seg.a = other.a;
@@ -635,8 +743,7 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
             for (int q = std::max(0, spot.piece - 1); q <= std::min(knots - 1, spot.piece); ++q)
                 if (std::fabs(pa + (pb - pa) * (q + 1) / (knots + 1) - at) <= kOnLine) knot = q;
             if (knot < 0) knot = subdivide(seg, spot.piece, spot.t);
-            n = splitSegment(m, spot.seg, seg.a, knot);
-            walkErase(m, n);
+            n = splitAt(m, spot.seg, seg.a, knot, nullptr, false);
             MeshVertex& vn = m.verts[size_t(n)];
             vn.color = ct.color;
             vn.opacity = ct.opacity;
@@ -645,7 +752,9 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         vn.node = true;
         uvAt(at, across[size_t(c)], vn.u, vn.v);
         vn.walkGroup = kWalkNodes;
-        walkInsert(m, n);
+        // Its place in the walk is next to the node before it on its line
+        // (a new I line), or after the new node before it (a new J line).
+        walkInsert(m, n, cut == kAlongI || c == 0 ? nodeOn(m, cut, k, c) : made[size_t(c) - 1]);
         made[size_t(c)] = n;
     }
     // The new line's segments: cubics through the cells' iso-curves.
@@ -656,7 +765,7 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         s.b = made[size_t(c) + 1];
         s.along = runsAlong;
         const Pt p0 = m.verts[size_t(s.a)].p, p3 = m.verts[size_t(s.b)].p;
-        s.pts = straight(p0, p3);
+        setStraight(s.pts, p0, p3);
         if (ct.iso) {
             // B(1/3) = (8 p0 + 12 p1 + 6 p2 + p3) / 27, B(2/3) = (p0 + 6 p1 + 12 p2 + 8 p3) / 27.
             const double ah = 27 * ct.c1.h - 8 * p0.h - p3.h, av = 27 * ct.c1.v - 8 * p0.v - p3.v;
@@ -671,6 +780,8 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
 
     // Number the grid anew: the new line is k + 1, later ones move up.
     pos.insert(pos.begin() + k + 1, at);
+    std::vector<VertexId>& lasts = m.walkLineLast[cut == kAlongI ? 1 : 0];
+    lasts.insert(lasts.begin() + k + 1, kNone);
     const int I0 = m.I, J0 = m.J;
     renumberNodes(m, cut == kAlongI ? I0 + 1 : I0, cut == kAlongI ? J0 : J0 + 1, [&](int i, int j) {
         if (cut == kAlongI) return i == k + 1 ? made[size_t(j)] : m.nodes[size_t(j) * size_t(I0 + 1) + size_t(i > k ? i - 1 : i)];
@@ -716,12 +827,13 @@ bool removeGridLine(Mesh& m, double u, double v) {
     for (int c = 0; c <= chains; ++c) {
         MeshVertex& vx = m.verts[size_t(runs == kAlongJ ? nodeAt(m, n, c) : nodeAt(m, c, n))];
         vx.node = false;
-        vx.i = vx.j = -1;
         vx.seg[size_t(up)] = vx.seg[size_t(down)] = kNone;
         vx.smooth[size_t(up)] = vx.smooth[size_t(down)] = false;
     }
     std::vector<double>& pos = runs == kAlongJ ? m.u : m.v;
     pos.erase(pos.begin() + n);
+    std::vector<VertexId>& lasts = m.walkLineLast[runs == kAlongJ ? 1 : 0];
+    lasts.erase(lasts.begin() + n);
     const int I0 = m.I;
     renumberNodes(m, runs == kAlongJ ? m.I - 1 : m.I, runs == kAlongJ ? m.J : m.J - 1, [&](int i, int j) {
         const int oi = runs == kAlongJ && i >= n ? i + 1 : i, oj = runs == kAlongI && j >= n ? j + 1 : j;
@@ -738,7 +850,7 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
         return false;
     };
     if (!hasGrid(m)) {
-        if (m.I || m.J || m.liveVertices || !m.walk.empty()) return fail("no grid but vertices or a size");
+        if (m.I || m.J || m.liveVertices || m.walkFirst != kNone) return fail("no grid but vertices or a size");
         return true;
     }
     auto positions = [&](const std::vector<double>& p, int n, const char* name) -> bool {
@@ -758,7 +870,9 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
             o << "node (" << i << ", " << j << ") ";
             if (id < 0 || size_t(id) >= m.verts.size()) return fail(o.str() + "id out of range");
             const MeshVertex& x = m.verts[size_t(id)];
-            if (!x.alive || !x.node || x.i != i || x.j != j) return fail(o.str() + "not a live node with its indices");
+            int xi, xj;
+            if (!x.alive || !x.node || !nodeIndices(m, id, xi, xj) || xi != i || xj != j)
+                return fail(o.str() + "not a live node with its indices");
             if (x.u != m.u[size_t(i)] || x.v != m.v[size_t(j)]) return fail(o.str() + "(u, v) is not its lines'");
             const bool want[4] = {i > 0, j > 0, i < m.I, j < m.J};
             for (int d = 0; d < 4; ++d)
@@ -798,7 +912,6 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
                     if (b.seg[size_t(side[0])] != kNone || b.seg[size_t(side[1])] != kNone || b.seg[size_t(up)] == kNone)
                         return fail(o.str() + "a vertex between nodes needs exactly its two segments along the line");
                     if ((along == kAlongI ? b.v : b.u) != cross) return fail(o.str() + "vertex off its line");
-                    if (b.i != -1 || b.j != -1) return fail(o.str() + "vertex between nodes with node indices");
                     ++vertsSeen;
                 }
                 if (x != goal) return fail(o.str() + "chain ends at the wrong node");
@@ -819,21 +932,27 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
     if (live != vertsSeen || live != m.liveVertices) return fail("live vertices not all on the grid, or miscounted");
     if (liveSegs != segsSeen) return fail("live segments not all on the grid");
     if (selected != m.selectedVertices) return fail("selected count");
-    if (int(m.walk.size()) != live) return fail("walk index size");
-    VertexId expect = m.walk.empty() ? kNone : m.walk.begin()->id;
-    if (m.walkFirst != expect) return fail("walk head");
+    // The walk: every live vertex once, in strictly increasing key order,
+    // with links both ways and each line's last vertex between nodes known.
+    std::vector<VertexId> lasts[2] = {std::vector<VertexId>(m.v.size(), kNone), std::vector<VertexId>(m.u.size(), kNone)};
+    int walked = 0;
     VertexId prev = kNone;
-    for (const WalkKey& key : m.walk) {
-        const MeshVertex& x = m.verts[size_t(key.id)];
-        if (!x.alive) return fail("dead vertex in the walk");
-        const WalkKey own = keyOf(m, key.id);
-        if (own.group != key.group || own.first != key.first || own.second != key.second)
-            return fail("walk key out of date");
-        if (x.walkPrev != prev) return fail("walk links");
-        if (prev != kNone && m.verts[size_t(prev)].walkNext != key.id) return fail("walk links");
-        prev = key.id;
+    for (VertexId x = m.walkFirst; x != kNone; x = m.verts[size_t(x)].walkNext) {
+        if (x < 0 || size_t(x) >= m.verts.size() || ++walked > live) return fail("walk links");
+        const MeshVertex& vx = m.verts[size_t(x)];
+        if (!vx.alive) return fail("dead vertex in the walk");
+        if (vx.walkPrev != prev) return fail("walk links");
+        if (prev != kNone && !(keyOf(m, prev) < keyOf(m, x))) return fail("walk out of order");
+        if (vx.walkGroup != kWalkNodes) {
+            const size_t line = walkLine(m, vx);
+            if (line >= lasts[vx.walkGroup - 1].size()) return fail("vertex between nodes off its walk line");
+            lasts[vx.walkGroup - 1][line] = x;
+        }
+        prev = x;
     }
-    if (prev != kNone && m.verts[size_t(prev)].walkNext != kNone) return fail("walk tail");
+    if (walked != live) return fail("walk misses live vertices");
+    if (m.walkLast != prev) return fail("walk tail");
+    if (lasts[0] != m.walkLineLast[0] || lasts[1] != m.walkLineLast[1]) return fail("walk's last vertex of a line");
     return true;
 }
 

@@ -160,6 +160,32 @@ TEST_F(MeshHandles, AnIteratorOnAJoinedVertexKeepsItsPlace) {
     EXPECT_TRUE(qxh::watch().misuse.empty());
 }
 
+// Its place holds while the walk around it changes: when the vertex that
+// followed it is joined away too and a split brings a new vertex in at the
+// same (u, v), stepping goes to the new vertex, and from there on to the end.
+TEST_F(MeshHandles, AJoinedVertexsPlaceSurvivesLaterJoinsAndSplits) {
+    ArtObject* m = grid(2, 1);
+    splitInto(m, 0, 0, kAIMeshIAxis, 3);  // A at u 1/6, B at u 1/3 on J line 0
+    splitInto(m, 0, 0, kAIMeshJAxis, 2);  // C at v 1/2 on I line 0, walked after them
+    VIt a = vit();
+    ASSERT_EQ(mesh->GetStartVertex(m, a.out()), kNoErr);
+    for (int k = 0; k < 6; ++k) ASSERT_EQ(vx->Next(a), kNoErr);  // past the six nodes
+    SIt s = segmentFrom(m, 0, 0, kAIMeshIAxis, kAIMeshAxisIncreasing);
+    ai::int32 knot = -1;
+    ASSERT_EQ(sg->Join(s, &knot), kNoErr);  // A goes
+    ASSERT_EQ(sg->Join(s, &knot), kNoErr);  // then B
+    ASSERT_EQ(sg->Split(s, 0), kNoErr);     // a new vertex at A's (u, v)
+    ASSERT_TRUE(valid(m));
+    EXPECT_EQ(vertexWalk(m).size(), 8u);
+    ASSERT_EQ(vx->Next(a), kNoErr);
+    EXPECT_EQ(uv(a), std::make_pair(1.0 / 6, 0.0));
+    ASSERT_EQ(vx->Next(a), kNoErr);
+    EXPECT_EQ(uv(a), std::make_pair(0.0, 0.5));
+    ASSERT_EQ(vx->Next(a), kNoErr);
+    EXPECT_TRUE(vx->AtEnd(a));
+    EXPECT_TRUE(qxh::watch().misuse.empty());
+}
+
 // A segment iterator whose segment another call split or merged may only be
 // released or stepped.
 TEST_F(MeshHandles, ASegmentIteratorLeftBehindMayOnlyStep) {
