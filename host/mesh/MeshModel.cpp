@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <sstream>
 
 #include "host/mesh/MeshEval.h"
 
@@ -406,7 +405,16 @@ SegmentId nextSegment(const Mesh& m, SegmentId s) {
     const MeshSegment& seg = m.segs[size_t(s)];
     const MeshVertex& end = m.verts[size_t(seg.b)];
     const SegmentId on = end.seg[size_t(dirOf(seg.along, true))];
-    if (on != kNone) return on;
+    if (on != kNone) {
+        // The step after this one reads this segment's end vertex and most
+        // likely the segment as far on in the store as this step went (a
+        // column of a grid is stored at a fixed stride): ask for both now, so
+        // that a walk up a column does not wait for them then.
+        __builtin_prefetch(&m.verts[size_t(m.segs[size_t(on)].b)]);
+        const std::ptrdiff_t guess = std::ptrdiff_t(on) * 2 - s;
+        if (guess >= 0 && size_t(guess) < m.segs.size()) __builtin_prefetch(&m.segs[size_t(guess)]);
+        return on;
+    }
     // `end` is the last node of its line.
     // (A model whose line positions were changed behind its back ends the walk
     // here rather than start it again.)
@@ -452,10 +460,10 @@ bool makeGrid(Mesh& m, int I, int J) {
     // first splits and inserted lines add to the stores without moving them.
     const size_t segCount = size_t(I) * size_t(J + 1) + size_t(J) * size_t(I + 1);
     m.verts.reserve(nodeCount + nodeCount / 2);
-    m.nodes.reserve(nodeCount);
     m.segs.reserve(segCount + segCount / 2);
     for (int k = 0; k <= I; ++k) m.u.push_back(k == I ? 1.0 : double(k) / I);
     for (int k = 0; k <= J; ++k) m.v.push_back(k == J ? 1.0 : double(k) / J);
+    m.nodes.reserve(nodeCount);
     for (int j = 0; j <= J; ++j)
         for (int i = 0; i <= I; ++i) {
             MeshVertex x;
@@ -463,8 +471,6 @@ bool makeGrid(Mesh& m, int I, int J) {
             x.u = m.u[size_t(i)];
             x.v = m.v[size_t(j)];
             x.node = true;
-            x.walkPrev = m.nodes.empty() ? kNone : m.nodes.back();
-            x.walkNext = i == I && j == J ? kNone : VertexId(m.verts.size() + 1);
             m.nodes.push_back(newVertex(m, x));
         }
     auto link = [&](VertexId a, VertexId b, GridAxis along) {
@@ -477,7 +483,7 @@ bool makeGrid(Mesh& m, int I, int J) {
         m.verts[size_t(a)].seg[size_t(dirOf(along, true))] = id;
         m.verts[size_t(b)].seg[size_t(dirOf(along, false))] = id;
     };
-    // Each node's two increasing segments are made next to each other, row
+    // Each node's two increasing segments are stored next to each other, row
     // by row, so that a walk over the vertices reads the segments in the
     // order they are stored.
     for (int j = 0; j <= J; ++j)
@@ -485,7 +491,12 @@ bool makeGrid(Mesh& m, int I, int J) {
             if (i < I) link(nodeAt(m, i, j), nodeAt(m, i + 1, j), kAlongI);
             if (j < J) link(nodeAt(m, i, j), nodeAt(m, i, j + 1), kAlongJ);
         }
-    // The nodes were made row by row, which is the walk's order.
+    // The walk goes row by row.
+    for (size_t k = 0; k < nodeCount; ++k) {
+        MeshVertex& x = m.verts[size_t(m.nodes[k])];
+        x.walkPrev = k ? m.nodes[k - 1] : kNone;
+        x.walkNext = k + 1 < nodeCount ? m.nodes[k + 1] : kNone;
+    }
     m.walkFirst = m.nodes.front();
     m.walkLast = m.nodes.back();
     m.walkLineLast[0].assign(size_t(J) + 1, kNone);
@@ -844,7 +855,16 @@ bool removeGridLine(Mesh& m, double u, double v) {
 
 // ---- invariants ------------------------------------------------------------------------
 bool checkMeshInvariants(const Mesh& m, std::string* why) {
-    std::ostringstream o;
+    // The place a failure names, spelled out only then.
+    enum { kNowhere, kAtNode, kOnChain } at = kNowhere;
+    int p0 = 0, p1 = 0, p2 = 0;
+    auto place = [&]() -> std::string {
+        if (at == kAtNode) return "node (" + std::to_string(p0) + ", " + std::to_string(p1) + ") ";
+        if (at == kOnChain)
+            return std::string(p0 == kAlongI ? "J line " : "I line ") + std::to_string(p1) + " chain " +
+                   std::to_string(p2) + ": ";
+        return "";
+    };
     auto fail = [&](const std::string& what) {
         if (why) *why = what;
         return false;
@@ -866,17 +886,18 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
     for (int j = 0; j <= m.J; ++j)
         for (int i = 0; i <= m.I; ++i) {
             const VertexId id = nodeAt(m, i, j);
-            o.str("");
-            o << "node (" << i << ", " << j << ") ";
-            if (id < 0 || size_t(id) >= m.verts.size()) return fail(o.str() + "id out of range");
+            at = kAtNode;
+            p0 = i;
+            p1 = j;
+            if (id < 0 || size_t(id) >= m.verts.size()) return fail(place() + "id out of range");
             const MeshVertex& x = m.verts[size_t(id)];
             int xi, xj;
             if (!x.alive || !x.node || !nodeIndices(m, id, xi, xj) || xi != i || xj != j)
-                return fail(o.str() + "not a live node with its indices");
-            if (x.u != m.u[size_t(i)] || x.v != m.v[size_t(j)]) return fail(o.str() + "(u, v) is not its lines'");
+                return fail(place() + "not a live node with its indices");
+            if (x.u != m.u[size_t(i)] || x.v != m.v[size_t(j)]) return fail(place() + "(u, v) is not its lines'");
             const bool want[4] = {i > 0, j > 0, i < m.I, j < m.J};
             for (int d = 0; d < 4; ++d)
-                if ((x.seg[size_t(d)] != kNone) != want[d]) return fail(o.str() + "wrong set of directions");
+                if ((x.seg[size_t(d)] != kNone) != want[d]) return fail(place() + "wrong set of directions");
         }
 
     int vertsSeen = int(m.nodes.size()), segsSeen = 0, selected = 0;
@@ -888,33 +909,35 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
         for (int line = 0; line < lines; ++line) {
             const double cross = along == kAlongI ? m.v[size_t(line)] : m.u[size_t(line)];
             for (int k = 0; k < chains; ++k) {
-                o.str("");
-                o << (along == kAlongI ? "J line " : "I line ") << line << " chain " << k << ": ";
+                at = kOnChain;
+                p0 = along;
+                p1 = line;
+                p2 = k;
                 VertexId x = nodeOn(m, along, k, line);
                 const VertexId goal = nodeOn(m, along, k + 1, line);
                 for (size_t steps = 0;; ++steps) {
-                    if (steps > m.segs.size()) return fail(o.str() + "does not reach the next node");
+                    if (steps > m.segs.size()) return fail(place() + "does not reach the next node");
                     const SegmentId s = m.verts[size_t(x)].seg[size_t(up)];
-                    if (s < 0 || size_t(s) >= m.segs.size()) return fail(o.str() + "broken segment link");
+                    if (s < 0 || size_t(s) >= m.segs.size()) return fail(place() + "broken segment link");
                     const MeshSegment& seg = m.segs[size_t(s)];
-                    if (!seg.alive || seg.along != along || seg.a != x) return fail(o.str() + "segment orientation");
-                    if (seg.pts.size() < 4 || (seg.pts.size() - 4) % 3) return fail(o.str() + "point count not 3m + 4");
+                    if (!seg.alive || seg.along != along || seg.a != x) return fail(place() + "segment orientation");
+                    if (seg.pts.size() < 4 || (seg.pts.size() - 4) % 3) return fail(place() + "point count not 3m + 4");
                     const MeshVertex& a = m.verts[size_t(seg.a)];
-                    if (seg.b < 0 || size_t(seg.b) >= m.verts.size()) return fail(o.str() + "broken vertex link");
+                    if (seg.b < 0 || size_t(seg.b) >= m.verts.size()) return fail(place() + "broken vertex link");
                     const MeshVertex& b = m.verts[size_t(seg.b)];
-                    if (b.seg[size_t(down)] != s) return fail(o.str() + "end vertex does not link back");
-                    if (seg.pts.front() != a.p || seg.pts.back() != b.p) return fail(o.str() + "end points are not the vertices");
-                    if (!(lineParam(a, along) < lineParam(b, along))) return fail(o.str() + "parameters not increasing");
+                    if (b.seg[size_t(down)] != s) return fail(place() + "end vertex does not link back");
+                    if (seg.pts.front() != a.p || seg.pts.back() != b.p) return fail(place() + "end points are not the vertices");
+                    if (!(lineParam(a, along) < lineParam(b, along))) return fail(place() + "parameters not increasing");
                     ++segsSeen;
                     x = seg.b;
                     if (b.node) break;
-                    if (!b.alive) return fail(o.str() + "dead vertex in a chain");
+                    if (!b.alive) return fail(place() + "dead vertex in a chain");
                     if (b.seg[size_t(side[0])] != kNone || b.seg[size_t(side[1])] != kNone || b.seg[size_t(up)] == kNone)
-                        return fail(o.str() + "a vertex between nodes needs exactly its two segments along the line");
-                    if ((along == kAlongI ? b.v : b.u) != cross) return fail(o.str() + "vertex off its line");
+                        return fail(place() + "a vertex between nodes needs exactly its two segments along the line");
+                    if ((along == kAlongI ? b.v : b.u) != cross) return fail(place() + "vertex off its line");
                     ++vertsSeen;
                 }
-                if (x != goal) return fail(o.str() + "chain ends at the wrong node");
+                if (x != goal) return fail(place() + "chain ends at the wrong node");
             }
         }
     }
