@@ -223,6 +223,12 @@ const Op kOps[] = {
     {"142_brush_grid", 142, 0, Doc::Whole},      {"143_from_brush_grid", 143, 0, Doc::BrushGrid},
 };
 
+// The click that is timed, apart from the document's set-up (which may click
+// too): benchmarks/count-instructions.sh counts inside it.
+__attribute__((noinline)) void timedClick(const Op& op) {
+    BtnsRunQxFunc(op.id, (op.combination & 1) != 0, (op.combination & 2) != 0, true, true);
+}
+
 void runOp(benchmark::State& state, const Op& op) {
     const int n = int(state.range(0));
     for (auto _ : state) {
@@ -231,7 +237,7 @@ void runOp(benchmark::State& state, const Op& op) {
         build(op.doc, n);
         qxh::alerts().clear();
         state.ResumeTiming();
-        BtnsRunQxFunc(op.id, (op.combination & 1) != 0, (op.combination & 2) != 0, true, true);
+        timedClick(op);
         state.PauseTiming();
         qx::s::ReleaseSuites();
         state.ResumeTiming();
