@@ -177,8 +177,10 @@ TEST_F(MeshHandles, AJoinedVertexsPlaceSurvivesLaterJoinsAndSplits) {
     ASSERT_EQ(sg->Split(s, 0), kNoErr);     // a new vertex at A's (u, v)
     ASSERT_TRUE(valid(m));
     EXPECT_EQ(vertexWalk(m).size(), 8u);
+    // (u, v) cross as host reals: floats in the CS6 build.
     ASSERT_EQ(vx->Next(a), kNoErr);
-    EXPECT_EQ(uv(a), std::make_pair(1.0 / 6, 0.0));
+    EXPECT_NEAR(uv(a).first, 1.0 / 6, 1e-6);
+    EXPECT_EQ(uv(a).second, 0.0);
     ASSERT_EQ(vx->Next(a), kNoErr);
     EXPECT_EQ(uv(a), std::make_pair(0.0, 0.5));
     ASSERT_EQ(vx->Next(a), kNoErr);
