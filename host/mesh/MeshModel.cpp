@@ -45,6 +45,11 @@ WalkKey keyOf(const Mesh& m, VertexId x) {
 // The table of last vertices a vertex between nodes of `group` belongs to,
 // and its place there: its line's index.
 std::vector<VertexId>& lineLasts(Mesh& m, int group) { return m.walkLineLast[group == kWalkOnJLines ? 0 : 1]; }
+// Every line without vertices between nodes in the walk.
+void clearLineLasts(Mesh& m) {
+    lineLasts(m, kWalkOnJLines).assign(m.v.size(), kNone);
+    lineLasts(m, kWalkOnILines).assign(m.u.size(), kNone);
+}
 size_t walkLine(const Mesh& m, const MeshVertex& x) {
     return x.walkGroup == kWalkOnJLines ? size_t(lineIndex(m.v, x.v)) : size_t(lineIndex(m.u, x.u));
 }
@@ -436,8 +441,7 @@ void rebuildWalk(Mesh& m) {
     if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
     m.walkFirst = keys.empty() ? kNone : keys.front().id;
     m.walkLast = keys.empty() ? kNone : keys.back().id;
-    m.walkLineLast[0].assign(m.v.size(), kNone);
-    m.walkLineLast[1].assign(m.u.size(), kNone);
+    clearLineLasts(m);
     for (size_t k = 0; k < keys.size(); ++k) {
         MeshVertex& vx = m.verts[size_t(keys[k].id)];
         vx.walkPrev = k ? keys[k - 1].id : kNone;
@@ -499,8 +503,7 @@ bool makeGrid(Mesh& m, int I, int J) {
     }
     m.walkFirst = m.nodes.front();
     m.walkLast = m.nodes.back();
-    m.walkLineLast[0].assign(size_t(J) + 1, kNone);
-    m.walkLineLast[1].assign(size_t(I) + 1, kNone);
+    clearLineLasts(m);
     return true;
 }
 
@@ -791,7 +794,7 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
 
     // Number the grid anew: the new line is k + 1, later ones move up.
     pos.insert(pos.begin() + k + 1, at);
-    std::vector<VertexId>& lasts = m.walkLineLast[cut == kAlongI ? 1 : 0];
+    std::vector<VertexId>& lasts = lineLasts(m, cut == kAlongI ? kWalkOnILines : kWalkOnJLines);
     lasts.insert(lasts.begin() + k + 1, kNone);
     const int I0 = m.I, J0 = m.J;
     renumberNodes(m, cut == kAlongI ? I0 + 1 : I0, cut == kAlongI ? J0 : J0 + 1, [&](int i, int j) {
@@ -843,7 +846,7 @@ bool removeGridLine(Mesh& m, double u, double v) {
     }
     std::vector<double>& pos = runs == kAlongJ ? m.u : m.v;
     pos.erase(pos.begin() + n);
-    std::vector<VertexId>& lasts = m.walkLineLast[runs == kAlongJ ? 1 : 0];
+    std::vector<VertexId>& lasts = lineLasts(m, runs == kAlongJ ? kWalkOnILines : kWalkOnJLines);
     lasts.erase(lasts.begin() + n);
     const int I0 = m.I;
     renumberNodes(m, runs == kAlongJ ? m.I - 1 : m.I, runs == kAlongJ ? m.J : m.J - 1, [&](int i, int j) {
