@@ -206,7 +206,7 @@ std::vector<AIRealPoint> AxisRun(ArtObject* mesh, AIMeshAxis axis, ai::int32 nod
 
 AIArtStyleHandle FindGraphicStyle(const char* name) {
     AIArtStyleHandle style = nullptr;
-    Check(sArtStyle->GetArtStyleByName(&style, ai::UnicodeString(name), 0));
+    if (sArtStyle->GetArtStyleByName(&style, ai::UnicodeString(name), 0) != kNoErr) return nullptr;
     return style;
 }
 

@@ -48,10 +48,13 @@ std::string MakeNodeName(ai::int32 i, ai::int32 j);
 std::string MakeAxisName(int axis, ai::int32 n);
 
 // ---- shared by the overlays ------------------------------------------------------
-// These throw the host's code (or the string service's error) on failure.
 
-// The document's graphic style of that name, null when there is none.
+// The document's graphic style of that name; null when there is none or the
+// lookup answers an error, since the style only decides a look. Only the
+// string service's error is thrown.
 AIArtStyleHandle FindGraphicStyle(const char* name);
+
+// These throw the host's code (or the string service's error) on failure.
 // A new named group by paint order against `reference`; nothing is left
 // behind when naming it fails.
 ArtObject* NewOverlayGroup(ArtObject* reference, ai::int16 order, const char* name);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,20 +41,18 @@ protected:
         return s;
     }
 
-    // The child of `group` named `name` (the first one).
+    // The child of `group` named `name` (the first one). A missing child
+    // ends the test (gtest reports the exception) rather than handing its
+    // caller a null to follow.
     static ArtObject* Child(const ArtObject* group, const std::string& name) {
         for (ArtObject* c : group->children)
             if (c->name == name) return c;
-        ADD_FAILURE() << "no child " << name << " in " << Tree(group);
-        return nullptr;
+        throw std::runtime_error("no child " + name + " in " + Tree(group));
     }
-    // The art at a path of names from `root`.
+    // The art at a path of names from `root`; never null.
     static ArtObject* At(const ArtObject* root, const std::vector<std::string>& names) {
         const ArtObject* a = root;
-        for (const std::string& n : names) {
-            a = Child(a, n);
-            if (!a) return nullptr;
-        }
+        for (const std::string& n : names) a = Child(a, n);
         return const_cast<ArtObject*>(a);
     }
 
@@ -208,6 +207,41 @@ TEST_F(OverlayTest, GridPathsTakeTheirAxisStyleOrTheCommonOne) {
         EXPECT_EQ(qxh::document().styles.size(), c.styles.size());  // none made
         ExpectClean();
     }
+}
+
+// A lookup that answers an error finds no style: a host may well answer one
+// for a name it does not know. Every overlay is drawn all the same, each
+// mark with its plain stroke, exactly as in a document without the styles.
+TEST_F(OverlayTest, AFailingStyleLookupDrawsTheOverlaysUnstyled) {
+    const auto build = [&] {
+        // 2 x 1: a vertex and, after it, a knotted segment between selected points.
+        ArtObject* mesh = NewMesh(2, 1);
+        MakeBetween(mesh, qxt::Between{0, 0, kAIMeshIAxis});
+        AddKnots(mesh, 0, 0, kAIMeshIAxis, 1, 1);
+        Select(mesh, {"0,0", "0,0+I", "1,0", "1,1"});
+    };
+    for (int id : {131, 132})
+        for (int combination = 0; combination < 4; ++combination) {
+            SCOPED_TRACE(testing::Message() << id << " combination " << combination);
+            StartSession();
+            build();
+            const std::string before = qxh::dumpDocument();
+            Click(id, combination);
+            const std::string plain = qxh::dumpDocument();
+            EXPECT_NE(plain, before);
+
+            StartSession();
+            build();
+            for (const char* name : {"[QX][Axis]", "[QX][Node]", "[QX][Vertex]", "[QX][Knot]", "[QX][Control]",
+                                     "[QX][LineToControl]"})
+                AddStyle(name);
+            qxh::watch().faults.failAlways("ArtStyle.GetArtStyleByName");
+            Click(id, combination);
+            qxh::watch().faults.clear();
+            ExpectClean();
+            qxh::document().styles.clear();
+            EXPECT_EQ(qxh::dumpDocument(), plain);
+        }
 }
 
 TEST_F(OverlayTest, NothingSelectedLeavesNothing) {
@@ -477,6 +511,9 @@ TEST_F(OverlayTest, EveryFailedHostCallMakesTheWholeOverlayOrNothing) {
                         op.run,
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
+                            // A failed lookup draws the overlay unstyled, as
+                            // AFailingStyleLookupDrawsTheOverlaysUnstyled shows.
+                            if (faulted == "ArtStyle.GetArtStyleByName") return;
                             const std::string now = qxh::dumpDocument();
                             if (faulted.empty()) {
                                 clean = now;
