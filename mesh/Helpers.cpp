@@ -122,11 +122,13 @@ int ZF_PathIntoMeshSegment(ArtObject* path, AIMeshSegmentIterator segment, int r
 
 int ZF_MeshNodes_CheckSmooth(ArtObject* mesh) {
     ai::int32 cellsI = 0, cellsJ = 0;
-    if (sMesh->GetSize(mesh, &cellsI, &cellsJ) != kNoErr) return 0;
+    // A mesh that cannot be read keeps flags the pass never set: the code
+    // lets a construction roll back.
+    if (ASErr e = sMesh->GetSize(mesh, &cellsI, &cellsJ)) return e;
     for (ai::int32 j = 0; j <= cellsJ; ++j) {
         for (ai::int32 i = 0; i <= cellsI; ++i) {
             CVertexHold node;  // released before the next node is taken
-            if (sMesh->GetNode(mesh, i, j, &node.v) != kNoErr) return 0;  // no node to work on
+            if (ASErr e = sMesh->GetNode(mesh, i, j, &node.v)) return e;
             if (ASErr e = ZF_MeshVertex_CheckSmooth(node.v, 1, 1)) return e;
         }
     }

@@ -36,8 +36,9 @@ int ZF_PathIntoMeshSegment(ArtObject* path, _AIMeshSegmentIterator* segment, int
 // a finished mesh from one whose flags were left half set.
 int ZF_MeshVertex_CheckSmooth(_AIMeshVertexIterator* vertex, int doI, int doJ);
 
-// The same for both pairs of every node of the mesh; 0, or the code of a
-// failed flag. A size or node the host will not hand out ends the walk (0).
+// The same for both pairs of every node of the mesh; 0, or the code of the
+// first failed call: a size or node the host will not hand out ends the walk
+// with the host's code too, since the flags are then left unset.
 int ZF_MeshNodes_CheckSmooth(ArtObject* mesh);
 
 // sides[s] = 1 when side s holds a selected vertex strictly between its two

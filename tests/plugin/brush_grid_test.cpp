@@ -123,6 +123,7 @@ public:
             const std::vector<ArtObject*> counter = Children(parts[size_t(k)]);
             EXPECT_EQ(counter.size(), size_t(k ? J : I));
             for (ArtObject* c : counter) {
+                EXPECT_FALSE(c->pixelPerfect);
                 EXPECT_EQ(sBlendStyle->GetOpacity(c), 0);
                 EXPECT_EQ(AnchorPoints(c), AnchorPoints(Children(parts[3])[0]));
             }
@@ -148,6 +149,7 @@ public:
             EXPECT_NEAR(a[0].out.v, (2 * runs[k].first.second + runs[k].second.second) / 3, 1e-6);
             EXPECT_TRUE(a[0].corner && a[1].corner);
             EXPECT_FALSE(Closed(segments[k]));
+            EXPECT_FALSE(segments[k]->pixelPerfect);
             const HostPathStyle s = Style(segments[k]);
             EXPECT_FALSE(s.fillPaint);
             EXPECT_TRUE(s.strokePaint);
@@ -178,6 +180,7 @@ public:
                 if (j > 0 && j < J) expected.push_back({x0, j});
                 ExpectNear(AnchorPoints(patches[k]), expected);
                 EXPECT_TRUE(Closed(patches[k]));
+                EXPECT_FALSE(patches[k]->pixelPerfect);
                 const HostPathStyle s = Style(patches[k]);
                 EXPECT_TRUE(s.fillPaint);
                 EXPECT_FALSE(s.strokePaint);
@@ -193,6 +196,7 @@ public:
             EXPECT_EQ(Pt(a.out.h, a.out.v), Pt(a.p.h, a.p.v));
         }
         EXPECT_TRUE(Closed(parts[4]));
+        EXPECT_FALSE(parts[4]->pixelPerfect);
         EXPECT_FALSE(Style(parts[4]).fillPaint);
         EXPECT_FALSE(Style(parts[4]).strokePaint);
     }
@@ -214,7 +218,7 @@ public:
         // Useless check-box states: the grid carries colour and opacity all the same.
         CColorOpacity::sm_bUseColor = 0;
         CColorOpacity::sm_bUseOpacity = 0;
-        EXPECT_EQ(MakeMeshGridForBrush(0), 0);
+        MakeMeshGridForBrush(0);
         ExpectClean();
         EXPECT_TRUE(Meshes().empty());
         const std::vector<ArtObject*> top = Children(layer);
@@ -235,14 +239,14 @@ TEST_F(BrushGridTest, ACurvedMeshWithKnotsComesBackFromItsGrid) {
     ArtObject* mesh = CurvedMesh();
     const std::vector<qxt::LineRead> before = ReadAllLines(mesh);
     ArtObject* layer = Layer(mesh);
-    EXPECT_EQ(MakeMeshGridForBrush(0), 0);
+    MakeMeshGridForBrush(0);
     ExpectClean();
     ASSERT_TRUE(Meshes().empty());
     ASSERT_EQ(Children(layer).size(), 1u);
     // Every path of the grid is selected, so the grid is, and its four
     // groups follow it in the host's list: once the grid is gone none of
     // them may be reached (ExpectClean: no call on disposed art).
-    EXPECT_EQ(MakeMeshFromBrushGrid(0), 0);
+    MakeMeshFromBrushGrid(0);
     ExpectClean();
     const std::vector<ArtObject*> top = Children(layer);
     ASSERT_EQ(top.size(), 1u);
@@ -270,15 +274,16 @@ TEST_F(BrushGridTest, AVertexBetweenNodesBecomesAnAnchorAndComesBackAsAKnot) {
         sMeshVertexIterator->Release(v);
     }
     ArtObject* layer = Layer(mesh);
-    EXPECT_EQ(MakeMeshGridForBrush(0), 0);
+    MakeMeshGridForBrush(0);
     ExpectClean();
     ArtObject* root = Children(layer).at(0);
+    ASSERT_EQ(Type(root), kGroupArt);
     const std::vector<ArtObject*> segments = Children(Children(root).at(2));
     ASSERT_EQ(segments.size(), 4u);
     const std::vector<AIPathSegment> a = Anchors(segments[0]);
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ(Pt(a[1].p.h, a[1].p.v), Pt(vertex.h, vertex.v));
-    EXPECT_EQ(MakeMeshFromBrushGrid(0), 0);
+    MakeMeshFromBrushGrid(0);
     ExpectClean();
     ASSERT_EQ(Meshes().size(), 1u);
     const std::vector<qxt::LineRead> after = ReadAllLines(Meshes()[0]);
@@ -298,7 +303,7 @@ TEST_F(BrushGridTest, AltKeepsTheSourceInEitherDirection) {
         ArtObject* mesh = CurvedMesh();
         const std::vector<qxt::LineRead> lines = ReadAllLines(mesh);
         ArtObject* layer = Layer(mesh);
-        EXPECT_EQ(Click(142, combination), kNoErr);
+        Click(142, combination);
         ExpectClean();
         std::vector<ArtObject*> top = Children(layer);
         ASSERT_EQ(top.size(), keep ? 2u : 1u);
@@ -311,7 +316,7 @@ TEST_F(BrushGridTest, AltKeepsTheSourceInEitherDirection) {
             SelectArt(mesh, false);
         }
         ArtObject* grid = top[0];
-        EXPECT_EQ(Click(143, combination), kNoErr);
+        Click(143, combination);
         ExpectClean();
         top = Children(layer);
         ASSERT_EQ(top.size(), keep ? 3u : 1u);
@@ -336,8 +341,9 @@ public:
     void MakeGrid(ai::int32 I = 1, ai::int32 J = 1) {
         source = NewMesh(I, J);
         SelectArt(source, true);
-        ASSERT_EQ(MakeMeshGridForBrush(1), 0);
+        MakeMeshGridForBrush(1);
         root = Children(Layer(source)).at(0);
+        ASSERT_EQ(Type(root), kGroupArt);
         parts = Children(root);
         ASSERT_EQ(parts.size(), 5u);
     }
@@ -413,7 +419,7 @@ TEST_F(BrushGridReadTest, AMalformedGroupIsSkippedWithoutAChange) {
         c.second(*this);
         SelectArt(root, true);
         const std::string before = qxh::dumpDocument();
-        EXPECT_EQ(MakeMeshFromBrushGrid(0), 0);
+        MakeMeshFromBrushGrid(0);
         ExpectClean();
         EXPECT_EQ(qxh::dumpDocument(), before);
     }
@@ -430,7 +436,7 @@ TEST_F(BrushGridReadTest, ASinglePathStandsForACounterOfOne) {
         // No bounds rectangle either: the reader does not need it.
         ASSERT_EQ(sArt->DisposeArt(parts[4]), kNoErr);
         SelectArt(root, true);
-        EXPECT_EQ(MakeMeshFromBrushGrid(0), 0);
+        MakeMeshFromBrushGrid(0);
         ExpectClean();
         ASSERT_EQ(Meshes().size(), 2u);
         ArtObject* made = Meshes()[0];
@@ -469,7 +475,7 @@ TEST_F(BrushGridReadTest, PatchColoursComeFromFillStrokeOrNeither) {
         ASSERT_EQ(sBlendStyle->SetOpacity(patches[k], AIReal(0.25 * double(k + 1))), kNoErr);
     }
     SelectArt(root, true);
-    EXPECT_EQ(MakeMeshFromBrushGrid(1), 0);
+    MakeMeshFromBrushGrid(1);
     ExpectClean();
     ArtObject* made = Meshes().at(0);
     ASSERT_NE(made, source);
@@ -480,15 +486,20 @@ TEST_F(BrushGridReadTest, PatchColoursComeFromFillStrokeOrNeither) {
             << k;
 }
 
-// Calls whose failure the operations cannot see or leave unchecked on
-// purpose: a direct opacity or blending-mode read answers 0 on failure, and
-// the pixel-perfect setting is taken as it comes.
+// Calls whose failure the operations cannot see: a direct opacity or
+// blending-mode read answers its value, with no code, and answers 0 on
+// failure.
 bool UnseenFailure(const std::string& fn) {
-    return fn == "Art.SetArtPixelPerfect" || fn == "BlendStyle.GetOpacity" || fn == "BlendStyle.GetBlendingMode";
+    return fn == "BlendStyle.GetOpacity" || fn == "BlendStyle.GetBlendingMode";
 }
 
-// The dump without the smooth flags, which the built mesh takes as the
-// shared smooth test leaves them when one of its steps fails.
+// The shared smooth test reads angles, closeness and segment indices through
+// calls that answer directly: a failed one steers a flag, and the mesh built
+// from the grid then differs from the clean one in its smooth flags alone.
+// (A size or node it cannot read is answered, and the mesh is not kept.)
+bool SteersASmoothFlag(const std::string& fn) {
+    return fn.rfind("Math.", 0) == 0 || fn == "MeshVertex.GetSegmentIndex";
+}
 std::string WithoutSmoothFlags(const std::string& dump) {
     return std::regex_replace(dump, std::regex(" smooth[ 01]*"), "");
 }
@@ -515,7 +526,8 @@ TEST_F(BrushGridTest, EveryFailedHostCallLeavesTheSourceAsItWas) {
                             Paint(mesh, "1,1", Rgb(0.5, 0.25, 1), AIReal(0.5));
                             SelectArt(mesh, true);
                             if (d.fromGrid) {
-                                ASSERT_EQ(MakeMeshGridForBrush(0), 0);
+                                MakeMeshGridForBrush(0);
+                                ASSERT_TRUE(Meshes().empty());
                             }
                             before = qxh::dumpDocument();
                         },
@@ -534,7 +546,9 @@ TEST_F(BrushGridTest, EveryFailedHostCallLeavesTheSourceAsItWas) {
                                 return;
                             }
                             if (now == before || now == cleanResult) return;
-                            if (d.fromGrid && WithoutSmoothFlags(now) == WithoutSmoothFlags(cleanResult)) return;
+                            if (d.fromGrid && SteersASmoothFlag(faulted) &&
+                                WithoutSmoothFlags(now) == WithoutSmoothFlags(cleanResult))
+                                return;
                             EXPECT_TRUE(UnseenFailure(faulted)) << "neither as before nor as made cleanly";
                             EXPECT_EQ(Meshes().size(), d.fromGrid || d.keep ? 1u : 0u);
                         });

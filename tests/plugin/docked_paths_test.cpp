@@ -211,6 +211,31 @@ TEST_F(DockedPathsTest, TheMeshLeavesAGroupThatHeldOnlyThePaths) {
     EXPECT_TRUE(Art("h")->children.empty());
 }
 
+// The smooth flags are set last, from the mesh's size and its nodes: when
+// either read fails there, the flags were never set, so no mesh is left and
+// the user's paths stay.
+TEST_F(DockedPathsTest, ASmoothPassThatCannotReadTheMeshKeepsThePaths) {
+    for (const std::string fn : {"Mesh.GetSize", "Mesh.GetNode"}) {
+        SCOPED_TRACE(fn);
+        StartSession();
+        Load(Square());
+        qxh::watch().clearLog();
+        ASSERT_EQ(MeshAddMany(0), 0);
+        int calls = 0;
+        for (const qxh::Call& c : qxh::watch().calls) calls += c.fn == fn;
+        ASSERT_GT(calls, 0);
+        StartSession();
+        Load(Square());
+        const std::string before = qxh::dumpDocument();
+        qxh::watch().faults.failNth(fn, calls);  // the smooth pass's last read
+        MeshAddMany(0);
+        EXPECT_EQ(qxh::watch().faults.injected, 1);
+        qxh::watch().faults.clear();
+        ExpectClean(fn);
+        EXPECT_EQ(qxh::dumpDocument(), before);
+    }
+}
+
 // Every host call failed in turn: the document exactly as before, or the
 // mesh built and every path of the set gone (one may stay when its disposal
 // failed; a failure while leaving the groups leaves the mesh where it is).

@@ -110,6 +110,50 @@ TEST_F(MeshFromPathTest, TheSelectedAnchorsDecideTheCorners) {
     ExpectUnchangedBy([&] { EXPECT_EQ(MakeMeshFromPath(0), 1); });
 }
 
+// Five anchors, every handle drawn but Y's in-handle: the corners are the
+// four sharpest, so the one left out is the smoothest. Y's in-direction is
+// taken from A3's out-handle; A0 and A1 are right angles.
+std::vector<PathAnchor> FiveWithY(std::pair<double, double> a2Out, std::pair<double, double> a3Out) {
+    return {
+        {0, 0, true, std::make_pair(0.0, 1.0), std::make_pair(1.0, 0.0)},    // A0
+        {10, 0, true, std::make_pair(9.0, 0.0), std::make_pair(10.0, 1.0)},  // A1
+        {10, 10, true, std::make_pair(10.0, 9.0), a2Out},                    // A2
+        {0, 10, true, std::make_pair(-1.0, 9.0), a3Out},                     // A3
+        {-2, 5, true, std::nullopt, std::make_pair(-3.0, 5.0)},              // Y, in-handle retracted
+    };
+}
+
+TEST_F(MeshFromPathTest, TheSharpestAnchorsBecomeTheCorners) {
+    const struct {
+        const char* what;
+        std::vector<PathAnchor> anchors;
+        Pts corners;
+    } cases[] = {
+        // A3's out-handle lies straight on from Y's out-handle: Y is a cusp
+        // (A2 the smoothest). Y's own anchor, or A3's, would make it smooth.
+        {"a retracted in-handle takes the previous anchor's out-handle",
+         FiveWithY({11, 10.25}, {-4, 5}), {{0, 0}, {10, 0}, {0, 10}, {-2, 5}}},
+        // The same cusp, but A3's out-handle 0.05 from Y: a direction that
+        // short tells nothing, and Y scores as a smooth point.
+        {"a direction shorter than 0.1 scores as smooth", FiveWithY({11, 10.25}, {-2.05, 5}),
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        // A2 sharper than a right angle: A0 and A1 tie for the last corner,
+        // and the lower index wins.
+        {"equally sharp anchors: the lowest index", FiveWithY({11, 9.5}, {-4, 5}),
+         {{0, 0}, {10, 10}, {0, 10}, {-2, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        Load(Closed("p", c.anchors));
+        MakeMeshFromPath(0);
+        ExpectClean();
+        ArtObject* mesh = Made();
+        ASSERT_TRUE(mesh);
+        ExpectNear(Corners(mesh), c.corners);
+    }
+}
+
 TEST_F(MeshFromPathTest, ColourAndOpacityFollowTheModifierAndTheCheckBoxes) {
     const std::string paint =
         R"(, "opacity": 0.5, "blendMode": 3, "style": {"fill": true, "fillColor": {"kind": "rgb", "values": [0, 1, 0]}, "stroke": true, "strokeColor": {"kind": "gray", "values": [1]}})";

@@ -195,12 +195,17 @@ TEST_F(SmoothTest, EveryNodeOfTheMeshGetsItsPairFlags) {
     });
     ExpectClean();
 
-    // A node the host will not hand out ends the walk with nothing open.
-    qxh::watch().faults.failNth("Mesh.GetNode", 5);
-    EXPECT_EQ(ZF_MeshNodes_CheckSmooth(mesh), 0);
-    EXPECT_EQ(qxh::watch().faults.injected, 1);
-    qxh::watch().faults.clear();
-    ExpectClean();
+    // A size or node the host will not hand out ends the walk with nothing
+    // open, and with the host's code: the flags from there on are unset, and
+    // a construction that answered 0 here would keep a mesh it never finished.
+    for (const char* fn : {"Mesh.GetSize", "Mesh.GetNode"}) {
+        SCOPED_TRACE(fn);
+        qxh::watch().faults.failNth(fn, fn == std::string("Mesh.GetNode") ? 5 : 1);
+        EXPECT_EQ(ZF_MeshNodes_CheckSmooth(mesh), kFaultInjectedErr);
+        EXPECT_EQ(qxh::watch().faults.injected, 1);
+        qxh::watch().faults.clear();
+        ExpectClean();
+    }
 }
 
 // ---- pixel-perfect flag of new marks ------------------------------------------------

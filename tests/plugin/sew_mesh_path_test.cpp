@@ -72,6 +72,16 @@ TEST_F(SewMeshPathTest, DistancesSelectedEndsAndSelectedNodesChooseTheSide) {
         {{{-0.5, 0, false}, {4, 2.2}}, {}, 3, 3, {{0, 3}, {3, 3}}},
         // Corner 3 selected: the row starts there and turns towards corner 2.
         {{{4, 2}, {4, 0.5}}, {"0,2"}, 3, 3, {{0, 3}, {3, 3}}},
+        // Corner 1 on selected side 0: side 0 alone decides, though P1 lies
+        // nearer corner 2.
+        {{{3.5, 0}, {3.5, 2.2}}, {"1,0", "3,0"}, 3, 3, {{3, 0}, {0, 0}}},
+        // Side 0 selected, and corner 2, which is on no selected side: the
+        // corners of side 0 are allowed instead, though the path lies at
+        // the top.
+        {{{0.2, 2.5}, {2.8, 2.6}}, {"1,0", "3,2"}, 3, 3, {{0, 0}, {3, 0}}},
+        // P0 at corner 2, P1 as far from corner 1 as from corner 3: the
+        // previous corner, 1, takes the tie.
+        {{{3.2, 2.1}, {0.5, -0.5}}, {}, 4, 2, {{4, 2}, {4, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.path[0].x << "," << c.path[0].y);
@@ -89,7 +99,7 @@ TEST_F(SewMeshPathTest, DistancesSelectedEndsAndSelectedNodesChooseTheSide) {
 }
 
 TEST_F(SewMeshPathTest, AltReversesThePathAndCtrlTurnsTheCrossHandlesOver) {
-    std::pair<double, double> plain[3];
+    std::pair<double, double> plain[2][3];  // without [Ctrl], by [Alt]
     for (int combination = 0; combination < 4; ++combination) {
         SCOPED_TRACE(combination);
         StartSession();
@@ -101,12 +111,12 @@ TEST_F(SewMeshPathTest, AltReversesThePathAndCtrlTurnsTheCrossHandlesOver) {
                    alt ? Pts{{4.5, 2.5}, {4, 0}} : Pts{{4, 0}, {4.5, 2.5}});
         for (ai::int32 j = 0; j <= 2; ++j) {
             const auto o = OffsetOf(grown, 4, j, kAIMeshIAxis, kAIMeshAxisDecreasing);
-            if (combination == 0) {
-                plain[j] = o;
+            if (!ctrl) {
+                plain[alt][j] = o;
                 EXPECT_GT(std::hypot(o.first, o.second), 1e-3);
-            } else if (!alt) {
-                EXPECT_NEAR(o.first, ctrl ? -plain[j].first : plain[j].first, 1e-4) << j;
-                EXPECT_NEAR(o.second, ctrl ? -plain[j].second : plain[j].second, 1e-4) << j;
+            } else {
+                EXPECT_NEAR(o.first, -plain[alt][j].first, 1e-4) << j;
+                EXPECT_NEAR(o.second, -plain[alt][j].second, 1e-4) << j;
             }
         }
     }

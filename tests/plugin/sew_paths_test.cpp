@@ -27,16 +27,22 @@ TEST_F(SewPathsTest, TheClosestEndsAreJoinedAndAltLaysTheSecondPathTheOtherWay) 
     struct Case {
         int combination;
         std::vector<std::pair<double, double>> corners;  // (0,0), (1,0), (0,1), (1,1)
+        bool endsSelected = true;  // else no end of either path is selected, which offers both
     } cases[] = {
         {0, {{10, 0}, {0, 0}, {11, 5}, {0, 6}}},
         {1, {{10, 0}, {0, 0}, {0, 6}, {11, 5}}},
+        {2, {{10, 0}, {0, 0}, {11, 5}, {0, 6}}},
         {3, {{10, 0}, {0, 0}, {0, 6}, {11, 5}}},
+        {0, {{10, 0}, {0, 0}, {11, 5}, {0, 6}}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.combination);
+        SCOPED_TRACE(testing::Message() << c.combination << (c.endsSelected ? "" : ", no end selected"));
         StartSession();
         CColorOpacity::sm_bUseColor = 1;
-        LoadPair();
+        if (c.endsSelected)
+            LoadPair();
+        else
+            Load(PathOf("a", {{0, 0, false}, {10, 0, false}}) + ", " + PathOf("b", {{11, 5, false}, {0, 6, false}}));
         ArtObject *a = Art("a"), *b = Art("b");
         Click(164, c.combination);
         ExpectClean();

@@ -201,6 +201,7 @@ TEST_F(SplitTest, EveryCellOfTheButtonsDoesItsWork) {
         qxt::Labels selected;
         size_t meshes;
         std::pair<ai::int32, ai::int32> size;  // of the topmost mesh
+        bool zeroRow = false;                  // side 0 collapsed to a zero-width row first
     } cases[] = {
         {140, 0, {"2,0"}, 2, {2, 3}}, {140, 1, {"2,0"}, 2, {2, 3}},
         {140, 2, {"0,1"}, 2, {4, 1}}, {140, 3, {"0,1"}, 2, {4, 1}},
@@ -209,12 +210,13 @@ TEST_F(SplitTest, EveryCellOfTheButtonsDoesItsWork) {
         {163, 0, {"0,0", "4,3"}, 1, {2, 2}}, {163, 1, {"0,0", "4,3"}, 1, {2, 3}},
         {163, 2, {"0,0", "4,3"}, 1, {4, 2}}, {163, 3, {"0,0", "4,3"}, 1, {4, 3}},
         {165, 0, {"1,0"}, 1, {4, 4}}, {165, 1, {"1,0"}, 1, {4, 3}},
-        {165, 2, {"1,0"}, 1, {4, 3}}, {165, 3, {"1,0"}, 1, {4, 2}},
+        {165, 2, {"1,0"}, 1, {4, 2}, true}, {165, 3, {"1,0"}, 1, {4, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " combination " << c.combination);
         StartSession();
         ArtObject* mesh = NewMesh(4, 3);
+        if (c.zeroRow) Collapse(mesh, 0);
         Select(mesh, c.selected);
         Click(c.id, c.combination);
         const auto meshes = Meshes();

@@ -65,11 +65,18 @@ TEST_F(ZeroRowsTest, AddingAtOneSideLaysACopyOfTheSideOnIt) {
     EXPECT_TRUE(FlagOn(out));
     ExpectClean();
 
-    // A second add at the same side copies the inner line's look again.
+    // A second add at the same side copies the inner line's look again,
+    // colour and opacity whatever the check boxes say.
     Paint(out, "2,1", qxt::Rgb(0.9, 0.1, 0.1), AIReal(0.5));
+    ASSERT_NE(NodeLook(out, 2, 0), NodeLook(out, 2, 1));
     Deselect(out, Selected(out));
     Select(out, {"1,0"});
+    const int useColor = CColorOpacity::sm_bUseColor, useOpacity = CColorOpacity::sm_bUseOpacity;
+    CColorOpacity::sm_bUseColor = 0;
+    CColorOpacity::sm_bUseOpacity = 0;
     EXPECT_EQ(AddZeroRow(), 0);
+    CColorOpacity::sm_bUseColor = useColor;
+    CColorOpacity::sm_bUseOpacity = useOpacity;
     ASSERT_EQ(Only(), out);
     EXPECT_EQ(Size(out), std::make_pair(3, 3));
     EXPECT_EQ(NodeLook(out, 2, 0), NodeLook(out, 2, 1));
