@@ -120,10 +120,6 @@ const std::map<int, std::set<std::string>> kStepwise = {
     {137, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {138, {"MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {139, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    // The mesh from a brush grid sets its nodes' smooth flags through the
-    // shared walk, which ends without a code when the host will not hand
-    // out the mesh's size or a node.
-    {143, {"Mesh.GetNode", "Mesh.GetSize"}},
     {144, {"MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
     {145, {"MeshSegment.GetEnd", "MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth"}},
     {146, {"MeshSegment.GetEnd", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next"}},
