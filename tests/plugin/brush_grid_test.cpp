@@ -486,9 +486,8 @@ TEST_F(BrushGridReadTest, PatchColoursComeFromFillStrokeOrNeither) {
             << k;
 }
 
-// Calls whose failure the operations cannot see: a direct opacity or
-// blending-mode read answers its value, with no code, and answers 0 on
-// failure.
+// Calls whose failure the operations cannot see: an opacity or blending-mode
+// read answers the value itself, with no code, and 0 when it fails.
 bool UnseenFailure(const std::string& fn) {
     return fn == "BlendStyle.GetOpacity" || fn == "BlendStyle.GetBlendingMode";
 }

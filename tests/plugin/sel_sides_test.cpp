@@ -198,9 +198,13 @@ TEST_F(SmoothTest, EveryNodeOfTheMeshGetsItsPairFlags) {
     // A size or node the host will not hand out ends the walk with nothing
     // open, and with the host's code: the flags from there on are unset, and
     // a construction that answered 0 here would keep a mesh it never finished.
-    for (const char* fn : {"Mesh.GetSize", "Mesh.GetNode"}) {
-        SCOPED_TRACE(fn);
-        qxh::watch().faults.failNth(fn, fn == std::string("Mesh.GetNode") ? 5 : 1);
+    const struct {
+        const char* fn;
+        int nth;
+    } reads[] = {{"Mesh.GetSize", 1}, {"Mesh.GetNode", 5}};
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.fn);
+        qxh::watch().faults.failNth(r.fn, r.nth);
         EXPECT_EQ(ZF_MeshNodes_CheckSmooth(mesh), kFaultInjectedErr);
         EXPECT_EQ(qxh::watch().faults.injected, 1);
         qxh::watch().faults.clear();
