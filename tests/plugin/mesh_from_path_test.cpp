@@ -130,7 +130,8 @@ TEST_F(MeshFromPathTest, TheSharpestAnchorsBecomeTheCorners) {
         Pts corners;
     } cases[] = {
         // A3's out-handle lies straight on from Y's out-handle: Y is a cusp
-        // (A2 the smoothest). Y's own anchor, or A3's, would make it smooth.
+        // and A2 the smoothest. A direction taken from Y's own anchor or
+        // from A3's would leave Y out.
         {"a retracted in-handle takes the previous anchor's out-handle",
          FiveWithY({11, 10.25}, {-4, 5}), {{0, 0}, {10, 0}, {0, 10}, {-2, 5}}},
         // The same cusp, but A3's out-handle 0.05 from Y: a direction that
