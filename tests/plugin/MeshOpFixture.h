@@ -207,4 +207,29 @@ inline void FaultSweep(const std::function<void()>& startSession,
     }
 }
 
+// Host calls that answer directly, with no code: a failed one hands back a
+// plain answer the plug-in cannot tell from a real one, so what it decides
+// may differ from the clean run. A sweep accepts any sound result after
+// these, and only after these.
+inline bool AnswersDirectly(const std::string& fn) {
+    static const char* const kDirect[] = {
+        // "No": equal, a node, in the selection, empty, whole, smooth.
+        "MeshVertex.IsEqual", "MeshVertex.IsNode", "MeshSelection.ContainsVertex", "MeshSelection.IsEmpty",
+        "MeshSelection.IsFull", "MeshVertex.GetSmooth",
+        // "At the end": a walk stops early.
+        "MeshVertex.AtEnd", "MeshSegment.AtEnd",
+        // Counts of 0 and the index -1, a real answer on a border or a
+        // segment without knots.
+        "MeshVertex.CountSegments", "MeshVertex.GetSegmentIndex", "MeshSegment.CountKnots",
+        "MeshSegment.CountPoints",
+        // 0: transparent, normal blending, no length; the divide writes nothing.
+        "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode", "Bezier.AIRealBezierLength",
+        "Bezier.AIRealBezierDivide"};
+    for (const char* d : kDirect)
+        if (fn == d) return true;
+    // The real maths answers 0 or writes nothing; only the inversion answers
+    // a code.
+    return fn.rfind("Math.", 0) == 0 && fn != "Math.AIRealMatrixInvert";
+}
+
 }  // namespace qxt

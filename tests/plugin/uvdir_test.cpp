@@ -489,21 +489,6 @@ TEST_F(UvDirTest, LinesOneStepApartAreRebuiltOrLeftAsTheyWere) {
 
 // ---- failures --------------------------------------------------------------------------
 
-// Host calls that answer directly: a failed one reads as a plain answer (0,
-// false, -1), which the plug-in cannot tell from a real one.
-bool AnswersDirectly(const std::string& fn) {
-    static const char* const direct[] = {
-        "MeshVertex.IsEqual",        "MeshVertex.AtEnd",          "MeshVertex.CountSegments",
-        "MeshVertex.IsNode",         "MeshVertex.GetSegmentIndex", "MeshVertex.GetSmooth",
-        "MeshSegment.AtEnd",         "MeshSegment.CountKnots",     "MeshSegment.CountPoints",
-        "MeshSelection.ContainsVertex", "MeshSelection.IsEmpty",   "MeshSelection.IsFull",
-        "BlendStyle.GetOpacity",     "BlendStyle.GetBlendingMode", "Bezier.AIRealBezierLength",
-    };
-    for (const char* d : direct)
-        if (fn == d) return true;
-    return fn.rfind("Math.", 0) == 0;
-}
-
 TEST_F(UvDirTest, EveryFailedHostCallLeavesTheUsersMeshOrAWholeNewOne) {
     const struct {
         const char* what;
@@ -535,12 +520,7 @@ TEST_F(UvDirTest, EveryFailedHostCallLeavesTheUsersMeshOrAWholeNewOne) {
                             const auto meshes = Meshes();
                             ASSERT_EQ(meshes.size(), 1u);
                             ExpectSound(meshes.front());
-                            if (AnswersDirectly(faulted)) return;
-                            // The transfer moves colours as CColorOpacity does,
-                            // without reading the host's codes.
-                            if (faulted == "MeshVertex.GetColor" || faulted == "MeshVertex.SetColor" ||
-                                faulted == "MeshVertex.GetOpacity" || faulted == "MeshVertex.SetOpacity")
-                                return;
+                            if (qxt::AnswersDirectly(faulted)) return;
                             // The user's mesh untouched, or the whole rebuild.
                             EXPECT_TRUE(now == before || now == clean) << now;
                             if (now == before) {
