@@ -316,7 +316,7 @@ TEST_F(UvDirTest, TheNewMeshTakesTheOldPlaceOpacityBlendingAndSelection) {
 
 // ---- direction changes ------------------------------------------------------------------
 
-TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
+TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeAndChain) {
     for (const Turn& t : Turns()) {
         SCOPED_TRACE(t.what);
         StartSession();
@@ -350,18 +350,6 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
                         EXPECT_EQ(ReadChain(made, n.first, n.second, t.axisOf[a], t.senseOf[a]),
                                   chains.at({i, j, a}));
                     }
-                    // Flags of the inner nodes and of the border nodes' pairs
-                    // (the corners' are the next test's).
-                    const bool corner = (i == 0 || i == 4) && (j == 0 || j == 2);
-                    for (int s = 0; s < 2 && !corner; ++s) {
-                        const int flag = old.flags.at({i, j})[size_t(2 * a + s)] - '0';
-                        if (flag < 0) continue;
-                        const AIMeshAxisSense sense =
-                            IsPair(old, i, j, a) ? kSenses[s]
-                                                 : (s == 0 ? t.senseOf[a] : Opposite(t.senseOf[a]));
-                        EXPECT_EQ(NodeFlag(made, n.first, n.second, t.axisOf[a], sense), flag)
-                            << "old axis " << a << " sense " << s;
-                    }
                 }
             }
         }
@@ -381,10 +369,18 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
     }
 }
 
-// A pair keeps its sense (it is recorded on its increasing segment); a lone
-// segment's flag, on a border node or a corner, goes to the segment its
-// direction is mapped to.
-TEST_F(UvDirTest, ASingleTurnOrReflectionPutsCornerAndBorderFlagsOnTheMappedSegments) {
+// Every smooth flag of the 4 x 2 mesh, by the kind of node it sits on. A pair
+// keeps its sense (it is recorded on its increasing segment); a lone
+// segment's flag goes to the segment its direction is mapped to.
+TEST_F(UvDirTest, ASingleTurnOrReflectionPutsEveryFlagOnTheMappedSegment) {
+    const struct {
+        const char* what;
+        bool (*has)(int i, int j);  // whether old node (i, j) is of the kind
+    } kinds[] = {
+        {"inner node: two pairs", [](int i, int j) { return i % 4 != 0 && j % 2 != 0; }},
+        {"border node: a pair and a lone segment", [](int i, int j) { return (i % 4 == 0) != (j % 2 == 0); }},
+        {"corner: two lone segments", [](int i, int j) { return i % 4 == 0 && j % 2 == 0; }},
+    };
     for (const Turn& t : Turns()) {
         SCOPED_TRACE(t.what);
         StartSession();
@@ -393,21 +389,28 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionPutsCornerAndBorderFlagsOnTheMappedSegm
         t.run();
         ArtObject* made = OnlyMesh();
         ASSERT_NE(made, mesh);
-        for (int i = 0; i <= 4; ++i) {
-            for (int j = 0; j <= 2; ++j) {
-                if (i != 0 && i != 4 && j != 0 && j != 2) continue;  // inner nodes: the test above
-                SCOPED_TRACE(testing::Message() << "old node " << i << "," << j);
-                const auto n = t.node(i, j, 4, 2);
-                for (int a = 0; a < 2; ++a)
-                    for (int s = 0; s < 2; ++s) {
-                        const int flag = old.flags.at({i, j})[size_t(2 * a + s)] - '0';
-                        if (flag < 0) continue;
-                        const AIMeshAxisSense sense =
-                            IsPair(old, i, j, a) ? kSenses[s] : (s == 0 ? t.senseOf[a] : Opposite(t.senseOf[a]));
-                        EXPECT_EQ(NodeFlag(made, n.first, n.second, t.axisOf[a], sense), flag)
-                            << "old axis " << a << " sense " << s;
-                    }
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.what);
+            int flags = 0;
+            for (int i = 0; i <= 4; ++i) {
+                for (int j = 0; j <= 2; ++j) {
+                    if (!kind.has(i, j)) continue;
+                    SCOPED_TRACE(testing::Message() << "old node " << i << "," << j);
+                    const auto n = t.node(i, j, 4, 2);
+                    for (int a = 0; a < 2; ++a)
+                        for (int s = 0; s < 2; ++s) {
+                            const int flag = old.flags.at({i, j})[size_t(2 * a + s)] - '0';
+                            if (flag < 0) continue;
+                            const AIMeshAxisSense sense = IsPair(old, i, j, a)
+                                                              ? kSenses[s]
+                                                              : (s == 0 ? t.senseOf[a] : Opposite(t.senseOf[a]));
+                            EXPECT_EQ(NodeFlag(made, n.first, n.second, t.axisOf[a], sense), flag)
+                                << "old axis " << a << " sense " << s;
+                            ++flags;
+                        }
+                }
             }
+            EXPECT_GT(flags, 0) << "the mesh has no node of the kind";
         }
         ExpectClean();
     }
