@@ -154,11 +154,12 @@ protected:
         for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], kPositionTol) << "line " << k;
     }
 
-    // The one mesh of the document (after a rebuild, the new one).
+    // The one mesh of the document (after a rebuild, the new one); null,
+    // after a failure, when there is not exactly one.
     ArtObject* OnlyMesh() {
         const auto meshes = Meshes();
         EXPECT_EQ(meshes.size(), 1u);
-        return meshes.empty() ? nullptr : meshes.front();
+        return meshes.size() == 1 ? meshes.front() : nullptr;
     }
 
     // Sets node (i, j) to `at` and lays every segment of the mesh straight
@@ -218,6 +219,7 @@ TEST_F(UvDirTest, TheRelativeResetFollowsTheAveragedArcLengthsAndKeepsEverything
     qx::uv::ResetRelative();
 
     ArtObject* made = OnlyMesh();
+    ASSERT_TRUE(made);
     ASSERT_NE(made, mesh);
     ExpectSound(made);
     EXPECT_EQ(Read(made), before);
@@ -264,6 +266,7 @@ TEST_F(UvDirTest, TheLinearResetSpacesTheLinesEvenly) {
     qx::uv::ResetLinear();
 
     ArtObject* made = OnlyMesh();
+    ASSERT_TRUE(made);
     ASSERT_NE(made, mesh);
     ExpectSound(made);
     EXPECT_EQ(Read(made), before);
@@ -333,6 +336,7 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeAndChain) {
         t.run();
 
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
         ExpectSound(made);
         ai::int32 I = 0, J = 0;
@@ -388,6 +392,7 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionPutsEveryFlagOnTheMappedSegment) {
         const MeshRead old = Read(mesh);
         t.run();
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
         for (const auto& kind : kinds) {
             SCOPED_TRACE(kind.what);
@@ -437,6 +442,7 @@ TEST_F(UvDirTest, RoundTripsGiveTheMeshBack) {
         const qxt::Labels selected = Selected(mesh);
         for (int c : trip.combinations) EXPECT_EQ(Click(167, c), kNoErr);
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
         ExpectSound(made);
         EXPECT_EQ(Read(made), before);
@@ -456,6 +462,7 @@ TEST_F(UvDirTest, AOneCellMeshTurnsItsCorners) {
     ASSERT_EQ(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected), kNoErr);
     qx::dir::Rotate(1);
     ArtObject* made = OnlyMesh();
+    ASSERT_TRUE(made);
     ai::int32 I = 0, J = 0;
     ASSERT_EQ(sMesh->GetSize(made, &I, &J), kNoErr);
     EXPECT_EQ(I, 1);
@@ -482,6 +489,7 @@ TEST_F(UvDirTest, LinesOneStepApartAreRebuiltOrLeftAsTheyWere) {
         ExpectClean();
         if (qxh::dumpDocument() == before) continue;
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
         ExpectSound(made);
         ai::int32 I = 0, J = 0;
