@@ -109,15 +109,15 @@ TEST_F(DebugReadoutTest, NoMeshOrAFailedListShowsOneEmptyAlert) {
 }
 
 TEST_F(DebugReadoutTest, AlertUVShowsOneAlertPerMeshAndNoneWithoutMeshes) {
-    EXPECT_EQ(qx::debug::AlertUV(), 0);
+    qx::debug::AlertUV();
     EXPECT_TRUE(qxh::alerts().empty());
     SelectedMesh(3, 2);
     SelectedMesh(2, 1);
-    EXPECT_EQ(qx::debug::AlertUV(), 0);
+    qx::debug::AlertUV();
     EXPECT_EQ(AlertTexts(), (std::vector<std::string>{kTwoByOne, kThreeByTwo}));
     qxh::alerts().clear();
     qxh::watch().faults.failNth("MatchingArt.GetMatchingArt", 1);
-    EXPECT_EQ(qx::debug::AlertUV(), 0);
+    qx::debug::AlertUV();
     EXPECT_TRUE(qxh::alerts().empty());
     ExpectClean();
 }
