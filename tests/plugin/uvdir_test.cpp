@@ -527,7 +527,10 @@ TEST_F(UvDirTest, EveryFailedHostCallLeavesTheUsersMeshOrAWholeNewOne) {
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
                             const std::string now = qxh::dumpDocument();
-                            if (faulted.empty()) clean = now;
+                            if (faulted.empty()) {
+                                clean = now;
+                                EXPECT_NE(clean, before) << "the clean run changed nothing";
+                            }
                             const auto meshes = Meshes();
                             ASSERT_EQ(meshes.size(), 1u);
                             ExpectSound(meshes.front());
