@@ -209,8 +209,9 @@ inline void FaultSweep(const std::function<void()>& startSession,
 
 // Host calls that answer directly, with no code: a failed one hands back a
 // plain answer the plug-in cannot tell from a real one, so what it decides
-// may differ from the clean run. A sweep accepts any sound result after
-// these, and only after these.
+// may differ from the clean run. These are the only calls after whose
+// failure a sweep accepts any sound result; a call that answers a code is
+// checked by the plug-in.
 inline bool AnswersDirectly(const std::string& fn) {
     static const char* const kDirect[] = {
         // "No": equal, a node, in the selection, empty, whole, smooth.
@@ -218,8 +219,10 @@ inline bool AnswersDirectly(const std::string& fn) {
         "MeshSelection.IsFull", "MeshVertex.GetSmooth",
         // "At the end": a walk stops early.
         "MeshVertex.AtEnd", "MeshSegment.AtEnd",
-        // Counts of 0 and the index -1, a real answer on a border or a
-        // segment without knots.
+        // No knots, a real answer; 0 points or segments, which the plug-in
+        // refuses where it checks the count against the knots and otherwise
+        // reads as nothing to do; the index -1, no segment that way, a real
+        // answer on a border.
         "MeshVertex.CountSegments", "MeshVertex.GetSegmentIndex", "MeshSegment.CountKnots",
         "MeshSegment.CountPoints",
         // 0: transparent, normal blending, no length; the divide writes nothing.
