@@ -207,4 +207,32 @@ inline void FaultSweep(const std::function<void()>& startSession,
     }
 }
 
+// Host calls that answer directly, with no code: a failed one hands back a
+// plain answer the plug-in cannot tell from a real one, so what it decides
+// may differ from the clean run. These are the only calls after whose
+// failure a sweep accepts any sound result; a call that answers a code is
+// checked by the plug-in.
+inline bool AnswersDirectly(const std::string& fn) {
+    static const char* const kDirect[] = {
+        // "No": equal, a node, in the selection, empty, whole, smooth.
+        "MeshVertex.IsEqual", "MeshVertex.IsNode", "MeshSelection.ContainsVertex", "MeshSelection.IsEmpty",
+        "MeshSelection.IsFull", "MeshVertex.GetSmooth",
+        // "At the end": a walk stops early.
+        "MeshVertex.AtEnd", "MeshSegment.AtEnd",
+        // No knots, a real answer; 0 points or segments, which the plug-in
+        // refuses where it checks the count against the knots and otherwise
+        // reads as nothing to do; the index -1, no segment that way, a real
+        // answer on a border.
+        "MeshVertex.CountSegments", "MeshVertex.GetSegmentIndex", "MeshSegment.CountKnots",
+        "MeshSegment.CountPoints",
+        // 0: transparent, normal blending, no length; the divide writes nothing.
+        "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode", "Bezier.AIRealBezierLength",
+        "Bezier.AIRealBezierDivide"};
+    for (const char* d : kDirect)
+        if (fn == d) return true;
+    // The real maths answers 0 or writes nothing; only the inversion answers
+    // a code.
+    return fn.rfind("Math.", 0) == 0 && fn != "Math.AIRealMatrixInvert";
+}
+
 }  // namespace qxt

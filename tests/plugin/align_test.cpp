@@ -164,7 +164,7 @@ TEST_F(Turn180Test, ARowOrAColumnTurnsItsCrossHandlesAndASecondTurnRestores) {
                     }
                 }
         EXPECT_EQ(Selected(mesh), c.selection);
-        EXPECT_EQ(qx::align::Turn180(), 0);
+        qx::align::Turn180();
         const std::vector<Pt2> again = All(mesh);
         for (size_t k = 0; k < again.size(); ++k) {
             EXPECT_NEAR(again[k].first, before[k].first, 1e-6) << k;
@@ -182,7 +182,7 @@ TEST_F(Turn180Test, EveryOtherRegionShapeChangesNothing) {
         Select(mesh, s);
         if (s.empty()) SelectWhole(mesh);
         const std::string before = qxh::dumpDocument();
-        EXPECT_EQ(qx::align::Turn180(), 0);
+        qx::align::Turn180();
         EXPECT_EQ(qxh::dumpDocument(), before) << s.size();
         ExpectClean();
     }
@@ -197,7 +197,7 @@ TEST_F(Turn180Test, AFailedRegionLeavesThatMeshAlone) {
     const std::vector<Pt2> firstBefore = All(first), secondBefore = All(second);
     // The region's node reads come after the operation's own size read.
     qxh::watch().faults.failNth("Mesh.GetSelection", 2);
-    EXPECT_EQ(qx::align::Turn180(), 0);
+    qx::align::Turn180();
     qxh::watch().faults.clear();
     EXPECT_EQ(All(second), secondBefore);  // the topmost mesh, handled first
     EXPECT_NE(All(first), firstBefore);

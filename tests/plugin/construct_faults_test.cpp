@@ -41,22 +41,12 @@ protected:
                                 EXPECT_NE(after, before) << "the clean run changed nothing";
                                 return;
                             }
-                            if (!Unanswerable(faulted)) {
+                            // A failed question may decide otherwise; the
+                            // mesh stays sound and nothing is left over.
+                            if (!qxt::AnswersDirectly(faulted)) {
                                 EXPECT_TRUE(now == before || now == after) << now;
                             }
                         });
-    }
-
-    // A failed question answers "no" (or nothing) and cannot be told from a
-    // true answer: what it decides may differ, but the mesh stays sound and
-    // nothing is left over.
-    static bool Unanswerable(const std::string& fn) {
-        for (const char* q : {"MeshVertex.IsNode", "MeshVertex.AtEnd", "MeshVertex.IsEqual",
-                              "MeshSelection.ContainsVertex", "MeshSelection.IsFull", "MeshVertex.GetSmooth",
-                              "MeshSegment.CountKnots", "MeshSegment.CountPoints", "MeshSegment.AtEnd",
-                              "MeshVertex.GetSegmentIndex", "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode"})
-            if (fn == q) return true;
-        return fn.rfind("Math.", 0) == 0 || fn.rfind("Bezier.", 0) == 0;
     }
 
     ArtObject* WholeSelected(ArtObject* mesh) {
@@ -128,7 +118,7 @@ TEST_F(ConstructFaultTest, AFailedBridgeRebuildsBothSides) {
                             EXPECT_EQ(Size(mesh), std::make_pair(1, 5));
                             return;
                         }
-                        if (Unanswerable(faulted)) return;
+                        if (qxt::AnswersDirectly(faulted)) return;
                         if (Size(mesh) == size) {
                             EXPECT_EQ(now, before);
                         } else {

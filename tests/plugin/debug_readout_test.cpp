@@ -109,15 +109,15 @@ TEST_F(DebugReadoutTest, NoMeshOrAFailedListShowsOneEmptyAlert) {
 }
 
 TEST_F(DebugReadoutTest, AlertUVShowsOneAlertPerMeshAndNoneWithoutMeshes) {
-    EXPECT_EQ(qx::debug::AlertUV(), 0);
+    qx::debug::AlertUV();
     EXPECT_TRUE(qxh::alerts().empty());
     SelectedMesh(3, 2);
     SelectedMesh(2, 1);
-    EXPECT_EQ(qx::debug::AlertUV(), 0);
+    qx::debug::AlertUV();
     EXPECT_EQ(AlertTexts(), (std::vector<std::string>{kTwoByOne, kThreeByTwo}));
     qxh::alerts().clear();
     qxh::watch().faults.failNth("MatchingArt.GetMatchingArt", 1);
-    EXPECT_EQ(qx::debug::AlertUV(), 0);
+    qx::debug::AlertUV();
     EXPECT_TRUE(qxh::alerts().empty());
     ExpectClean();
 }
@@ -176,15 +176,17 @@ TEST_F(DebugReadoutTest, EveryFailedHostCallLeavesNothingOpen) {
                             const bool shown = faulted != "User.MessageAlert" && faulted != "Basic.AcquireSuite";
                             const size_t meshes = faulted == "MatchingArt.GetMatchingArt" ? 0 : 2;
                             const size_t alerts = qxh::alerts().size();
+                            // The text is what fails when its string cannot be made.
+                            const bool textFails = faulted == "UnicodeString.Initialize";
                             if (perMesh) {
+                                EXPECT_EQ(threw, textFails);
                                 if (threw) {
                                     EXPECT_LE(alerts, 1u);  // the first mesh's may have been shown
                                 } else {
-                                    EXPECT_EQ(result, 0);
                                     EXPECT_EQ(alerts, shown ? meshes : meshes - 1);
                                 }
                             } else {
-                                EXPECT_TRUE(result == 0 || result == 1);
+                                EXPECT_EQ(result, textFails ? 1 : 0);
                                 EXPECT_EQ(alerts, result == 0 && shown ? 1u : 0u);
                             }
                         });

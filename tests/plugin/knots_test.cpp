@@ -101,7 +101,7 @@ TEST_F(KnotsTest, SplitTurnsTheFirstKnotOfAChosenSegmentIntoAVertex) {
         const auto otherBefore = ReadAllLines(other);
         const Labels selected = Selected(mesh);
 
-        EXPECT_EQ(KnotsSplit(), 0);
+        KnotsSplit();
         EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshIAxis).kinds, c.first);
         EXPECT_EQ(ReadLine(mesh, 1, 0, kAIMeshIAxis).kinds, c.second);
         EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshJAxis).kinds, c.up);
@@ -129,7 +129,7 @@ TEST_F(KnotsTest, DeletedKnotsLeaveOneCubicWithTheOuterControlsOrTheHostsThirds)
         const LineRead upBefore = ReadLine(mesh, 0, 0, kAIMeshJAxis);
         ASSERT_EQ(before.kinds, "NKKKN");
 
-        EXPECT_EQ(KnotsDel(keepHandles), 0);
+        KnotsDel(keepHandles);
         const LineRead after = ReadLine(mesh, 0, 0, kAIMeshIAxis);
         EXPECT_EQ(after.kinds, "NN");
         const Pt2 a = before.points.front(), b = before.points.back();
@@ -152,7 +152,7 @@ TEST_F(KnotsTest, DeletingKnotsOfTheWholeMeshKeepsItWholeSelected) {
     AddKnots(mesh, 1, 0, kAIMeshJAxis, 1);
     MakeBetween(mesh, qxt::Between{0, 1, kAIMeshIAxis});
     SelectWhole(mesh);
-    EXPECT_EQ(KnotsDel(1), 0);
+    KnotsDel(1);
     for (const LineRead& l : ReadAllLines(mesh)) EXPECT_EQ(l.kinds.find('K'), std::string::npos) << l.kinds;
     EXPECT_EQ(ReadLine(mesh, 0, 1, kAIMeshIAxis).kinds, "NVN");  // vertices stay
     EXPECT_TRUE(WholeSelected(mesh));
@@ -174,7 +174,7 @@ TEST_F(KnotsTest, JoinTurnsSelectedVerticesIntoKnotsAndNeverANode) {
     const LineRead before = ReadLine(mesh, 0, 0, kAIMeshIAxis);
     const LineRead upBefore = ReadLine(mesh, 0, 0, kAIMeshJAxis);
 
-    EXPECT_EQ(MeshSegmentsJoin(), 0);
+    MeshSegmentsJoin();
     const LineRead after = ReadLine(mesh, 0, 0, kAIMeshIAxis);
     EXPECT_EQ(after.kinds, "NKKN");
     EXPECT_EQ(after.points, before.points);
@@ -184,7 +184,7 @@ TEST_F(KnotsTest, JoinTurnsSelectedVerticesIntoKnotsAndNeverANode) {
 
     // The whole mesh: every vertex between nodes.
     SelectWhole(mesh);
-    EXPECT_EQ(MeshSegmentsJoin(), 0);
+    MeshSegmentsJoin();
     EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshJAxis).kinds, "NKN");
     ExpectAfter(mesh);
 }
@@ -200,7 +200,7 @@ TEST_F(KnotsTest, JoinWithNothingSelectedInTheMeshLeavesItAlone) {
     });
     sMeshSelection->Release(selection);
     const std::string before = qxh::dumpDocument();
-    EXPECT_EQ(MeshSegmentsJoin(), 0);
+    MeshSegmentsJoin();
     EXPECT_EQ(qxh::dumpDocument(), before);
     ExpectAfter(mesh);
 }
@@ -251,7 +251,7 @@ TEST_F(KnotsTest, DeletedVerticesWithAndWithoutCorrection) {
             Select(mesh, select);
             const LineRead before = ReadLine(mesh, 0, 0, kAIMeshIAxis);
 
-            EXPECT_EQ(VerticesDel(correct), 0);
+            VerticesDel(correct);
             const LineRead after = ReadLine(mesh, 0, 0, kAIMeshIAxis);
             EXPECT_EQ(after.kinds, c.kindsAfter);
             std::vector<Pt2> kept = before.points;
@@ -274,7 +274,7 @@ TEST_F(KnotsTest, VerticesDelNeverRemovesANode) {
         ArtObject* mesh = NewMesh(2, 2);
         MakeBetween(mesh, qxt::Between{1, 1, kAIMeshIAxis});
         SelectWhole(mesh);
-        EXPECT_EQ(VerticesDel(correct), 0);
+        VerticesDel(correct);
         ai::int32 cellsI = 0, cellsJ = 0;
         ASSERT_EQ(sMesh->GetSize(mesh, &cellsI, &cellsJ), kNoErr);
         EXPECT_EQ(cellsI, 2);

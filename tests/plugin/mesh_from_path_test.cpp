@@ -24,30 +24,25 @@ protected:
     }
 };
 
+// Every modifier cell of the button makes the same cell; the path goes.
 TEST_F(MeshFromPathTest, ARectangleStartsAtItsSecondAnchor) {
-    for (int combination = 1; combination < 4; ++combination) {
+    for (int combination = 0; combination < 4; ++combination) {
         SCOPED_TRACE(combination);
         StartSession();
         Load(Closed("r", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}));
+        ArtObject* path = Art("r");
         Click(141, combination);
         ExpectClean();
-        ASSERT_TRUE(Made());
-        ExpectNear(Corners(Made()), {{10, 0}, {10, 5}, {0, 5}, {0, 0}});
+        EXPECT_FALSE(qxh::isLive(path));
+        ArtObject* mesh = Made();
+        ASSERT_TRUE(mesh);
+        ExpectSound(mesh);
+        ExpectNear(Corners(mesh), {{10, 0}, {10, 5}, {0, 5}, {0, 0}});
+        EXPECT_TRUE(qxh::isSelected(mesh));
+        // Retracted handles became thirds; no knots.
+        EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshJAxis).kinds, "NN");
+        ExpectNear(ReadLine(mesh, 0, 0, kAIMeshJAxis).points, {{10, 0}, {10, 5.0 / 3}, {10, 10.0 / 3}, {10, 5}});
     }
-    StartSession();
-    Load(Closed("r", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}));
-    ArtObject* path = Art("r");
-    Click(141, 0);
-    ExpectClean();
-    EXPECT_FALSE(qxh::isLive(path));
-    ArtObject* mesh = Made();
-    ASSERT_TRUE(mesh);
-    ExpectSound(mesh);
-    ExpectNear(Corners(mesh), {{10, 0}, {10, 5}, {0, 5}, {0, 0}});
-    EXPECT_TRUE(qxh::isSelected(mesh));
-    // Retracted handles became thirds; no knots.
-    EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshJAxis).kinds, "NN");
-    ExpectNear(ReadLine(mesh, 0, 0, kAIMeshJAxis).points, {{10, 0}, {10, 5.0 / 3}, {10, 10.0 / 3}, {10, 5}});
 }
 
 // A square with four cusps at its corners and a smooth point with real

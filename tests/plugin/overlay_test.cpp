@@ -473,15 +473,6 @@ TEST_F(OverlayTest, AMarkThatFailsTakesItsPathAwayAndSaysSo) {
 
 // ---- failures ---------------------------------------------------------------------------
 
-// Host calls that answer directly: a failed one reads as a plain answer.
-bool AnswersDirectly(const std::string& fn) {
-    for (const char* d : {"MeshVertex.IsEqual", "MeshVertex.AtEnd", "MeshVertex.CountSegments", "MeshVertex.IsNode",
-                          "MeshVertex.GetSegmentIndex", "MeshSegment.AtEnd", "MeshSegment.CountKnots",
-                          "MeshSegment.CountPoints", "MeshSelection.ContainsVertex"})
-        if (fn == d) return true;
-    return fn.rfind("Math.", 0) == 0;
-}
-
 TEST_F(OverlayTest, EveryFailedHostCallMakesTheWholeOverlayOrNothing) {
     const struct {
         const char* what;
@@ -519,7 +510,7 @@ TEST_F(OverlayTest, EveryFailedHostCallMakesTheWholeOverlayOrNothing) {
                                 clean = now;
                                 EXPECT_NE(now, before);
                             }
-                            if (AnswersDirectly(faulted)) return;
+                            if (qxt::AnswersDirectly(faulted)) return;
                             EXPECT_TRUE(now == before || now == clean) << now;
                         });
     }

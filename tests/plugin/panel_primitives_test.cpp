@@ -60,7 +60,7 @@ TEST(Button, StartsAsTenByTenOfNoKind) {
 
 TEST(Button, LeftAndTopEdgesAreInside) {
     ZC_Button b;
-    EXPECT_EQ(b.SetDimentions(3, 3, 36, 36), 0);
+    b.SetDimentions(3, 3, 36, 36);
     EXPECT_TRUE(b.IsUnderCursor(3, 3));
     EXPECT_TRUE(b.IsUnderCursor(38, 38));
     EXPECT_FALSE(b.IsUnderCursor(39, 3));
@@ -92,7 +92,11 @@ TEST(Button, BordersRaisedSunkenAndBlue) {
         ZC_Button b;
         b.SetDimentions(2, 3, 10, 8);
         b.SetBlueBorder(c.blue);
-        EXPECT_EQ(c.clicked ? b.DrawClicked(dc.get()) : b.DrawBorder(dc.get()), 0);
+        if (c.clicked) {
+            b.DrawClicked(dc.get());
+        } else {
+            b.DrawBorder(dc.get());
+        }
         // Light: left column from y + 1 to y + h - 2, top row from x to x + w - 2.
         EXPECT_EQ(dc.at(2, 3), c.light);
         EXPECT_EQ(dc.at(2, 9), c.light);

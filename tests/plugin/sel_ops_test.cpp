@@ -53,12 +53,12 @@ TEST_F(SelectionTest, NodesInvertedTwiceGivesTheStartAndOtherModesChangeNothing)
     MakeBetween(mesh, Between{1, 1, kAIMeshJAxis});
     const Labels start = {"0,0", "0,0+I", "2,1"};
     Select(mesh, start);
-    EXPECT_EQ(qx::sel::Nodes(2), 0);
+    qx::sel::Nodes(2);
     EXPECT_EQ(Selected(mesh).count("0,0"), 0u);
-    EXPECT_EQ(qx::sel::Nodes(2), 0);
+    qx::sel::Nodes(2);
     EXPECT_EQ(Selected(mesh), start);
     for (long mode : {-1L, 3L}) {
-        EXPECT_EQ(qx::sel::Nodes(mode), 0);
+        qx::sel::Nodes(mode);
         EXPECT_EQ(Selected(mesh), start);
     }
     ExpectClean();
@@ -129,7 +129,7 @@ TEST_F(SelectionTest, FullOnNodesOnlyAndOnEmptyAndWholeSelections) {
     // The whole mesh stays whole.
     ASSERT_EQ(qxt::sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected), kNoErr);
     const Labels whole = Selected(mesh);
-    EXPECT_EQ(qx::sel::Full(false), 0);
+    qx::sel::Full(false);
     EXPECT_EQ(Selected(mesh), whole);
     ExpectClean();
 }
@@ -140,7 +140,7 @@ TEST_F(SelectionTest, OnlySelectedMeshesChange) {
     ArtObject* top = NewMesh(2, 2);
     Select(bottom, {"0,0", "1,1"});
     Select(top, {"1,0", "2,1"});
-    EXPECT_EQ(qx::sel::Full(false), 0);
+    qx::sel::Full(false);
     EXPECT_EQ(Selected(bottom), (Labels{"0,0", "1,0", "0,1", "1,1"}));
     EXPECT_EQ(Selected(top), (Labels{"1,0", "2,0", "1,1", "2,1"}));
     EXPECT_TRUE(Selected(unselected).empty());
@@ -184,9 +184,9 @@ TEST_F(SelectionTest, PerimOfABoxOneLineThickIsThatLine) {
         ArtObject* mesh = NewMesh(4, 4);
         MakeBetween(mesh, Between{2, 1, kAIMeshJAxis});
         Select(mesh, c.selected);
-        EXPECT_EQ(qx::sel::Perim(1, 1, 0), 0);
+        qx::sel::Perim(1, 1, 0);
         EXPECT_EQ(Selected(mesh), c.expected);
-        EXPECT_EQ(qx::sel::Perim(1, 1, 1), 0);  // only nodes: the vertex goes
+        qx::sel::Perim(1, 1, 1);  // only nodes: the vertex goes
         Labels nodes = c.expected;
         nodes.erase("2,1+J");
         EXPECT_EQ(Selected(mesh), nodes);

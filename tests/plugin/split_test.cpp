@@ -68,7 +68,7 @@ TEST_F(SplitTest, ASplitGivesTwoHalvesInPaintOrderWithTheMeshLooks) {
         EXPECT_EQ(sBlendStyle->SetBlendingMode(mesh, 3), kNoErr);
         const std::string look00 = NodeLook(mesh, 0, 0);
         Select(mesh, c.selected);
-        EXPECT_EQ(MeshCutter(), 0);
+        MeshCutter();
         EXPECT_FALSE(qxh::isLive(mesh));
         const auto meshes = Meshes();
         ASSERT_EQ(meshes.size(), 2u);

@@ -154,11 +154,12 @@ protected:
         for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], kPositionTol) << "line " << k;
     }
 
-    // The one mesh of the document (after a rebuild, the new one).
+    // The one mesh of the document (after a rebuild, the new one); null,
+    // after a failure, when there is not exactly one.
     ArtObject* OnlyMesh() {
         const auto meshes = Meshes();
         EXPECT_EQ(meshes.size(), 1u);
-        return meshes.empty() ? nullptr : meshes.front();
+        return meshes.size() == 1 ? meshes.front() : nullptr;
     }
 
     // Sets node (i, j) to `at` and lays every segment of the mesh straight
@@ -218,6 +219,7 @@ TEST_F(UvDirTest, TheRelativeResetFollowsTheAveragedArcLengthsAndKeepsEverything
     qx::uv::ResetRelative();
 
     ArtObject* made = OnlyMesh();
+    ASSERT_TRUE(made);
     ASSERT_NE(made, mesh);
     ExpectSound(made);
     EXPECT_EQ(Read(made), before);
@@ -264,6 +266,7 @@ TEST_F(UvDirTest, TheLinearResetSpacesTheLinesEvenly) {
     qx::uv::ResetLinear();
 
     ArtObject* made = OnlyMesh();
+    ASSERT_TRUE(made);
     ASSERT_NE(made, mesh);
     ExpectSound(made);
     EXPECT_EQ(Read(made), before);
@@ -316,7 +319,7 @@ TEST_F(UvDirTest, TheNewMeshTakesTheOldPlaceOpacityBlendingAndSelection) {
 
 // ---- direction changes ------------------------------------------------------------------
 
-TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
+TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeAndChain) {
     for (const Turn& t : Turns()) {
         SCOPED_TRACE(t.what);
         StartSession();
@@ -333,6 +336,7 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
         t.run();
 
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
         ExpectSound(made);
         ai::int32 I = 0, J = 0;
@@ -349,18 +353,6 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
                     if ((a == 0 ? i : j) < (a == 0 ? 4 : 2)) {
                         EXPECT_EQ(ReadChain(made, n.first, n.second, t.axisOf[a], t.senseOf[a]),
                                   chains.at({i, j, a}));
-                    }
-                    // Flags of the inner nodes and of the border nodes' pairs
-                    // (the corners' are the next test's).
-                    const bool corner = (i == 0 || i == 4) && (j == 0 || j == 2);
-                    for (int s = 0; s < 2 && !corner; ++s) {
-                        const int flag = old.flags.at({i, j})[size_t(2 * a + s)] - '0';
-                        if (flag < 0) continue;
-                        const AIMeshAxisSense sense =
-                            IsPair(old, i, j, a) ? kSenses[s]
-                                                 : (s == 0 ? t.senseOf[a] : Opposite(t.senseOf[a]));
-                        EXPECT_EQ(NodeFlag(made, n.first, n.second, t.axisOf[a], sense), flag)
-                            << "old axis " << a << " sense " << s;
                     }
                 }
             }
@@ -381,10 +373,18 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionMapsEveryNodeChainAndFlag) {
     }
 }
 
-// A pair keeps its sense (it is recorded on its increasing segment); a lone
-// segment's flag, on a border node or a corner, goes to the segment its
-// direction is mapped to.
-TEST_F(UvDirTest, ASingleTurnOrReflectionPutsCornerAndBorderFlagsOnTheMappedSegments) {
+// Every smooth flag of the 4 x 2 mesh, by the kind of node it sits on. A pair
+// keeps its sense (it is recorded on its increasing segment); a lone
+// segment's flag goes to the segment its direction is mapped to.
+TEST_F(UvDirTest, ASingleTurnOrReflectionPutsEveryFlagOnTheMappedSegment) {
+    const struct {
+        const char* what;
+        bool (*has)(int i, int j);  // whether old node (i, j) is of the kind
+    } kinds[] = {
+        {"inner node: two pairs", [](int i, int j) { return i % 4 != 0 && j % 2 != 0; }},
+        {"border node: a pair and a lone segment", [](int i, int j) { return (i % 4 == 0) != (j % 2 == 0); }},
+        {"corner: two lone segments", [](int i, int j) { return i % 4 == 0 && j % 2 == 0; }},
+    };
     for (const Turn& t : Turns()) {
         SCOPED_TRACE(t.what);
         StartSession();
@@ -392,22 +392,30 @@ TEST_F(UvDirTest, ASingleTurnOrReflectionPutsCornerAndBorderFlagsOnTheMappedSegm
         const MeshRead old = Read(mesh);
         t.run();
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
-        for (int i = 0; i <= 4; ++i) {
-            for (int j = 0; j <= 2; ++j) {
-                if (i != 0 && i != 4 && j != 0 && j != 2) continue;  // inner nodes: the test above
-                SCOPED_TRACE(testing::Message() << "old node " << i << "," << j);
-                const auto n = t.node(i, j, 4, 2);
-                for (int a = 0; a < 2; ++a)
-                    for (int s = 0; s < 2; ++s) {
-                        const int flag = old.flags.at({i, j})[size_t(2 * a + s)] - '0';
-                        if (flag < 0) continue;
-                        const AIMeshAxisSense sense =
-                            IsPair(old, i, j, a) ? kSenses[s] : (s == 0 ? t.senseOf[a] : Opposite(t.senseOf[a]));
-                        EXPECT_EQ(NodeFlag(made, n.first, n.second, t.axisOf[a], sense), flag)
-                            << "old axis " << a << " sense " << s;
-                    }
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.what);
+            int flags = 0;
+            for (int i = 0; i <= 4; ++i) {
+                for (int j = 0; j <= 2; ++j) {
+                    if (!kind.has(i, j)) continue;
+                    SCOPED_TRACE(testing::Message() << "old node " << i << "," << j);
+                    const auto n = t.node(i, j, 4, 2);
+                    for (int a = 0; a < 2; ++a)
+                        for (int s = 0; s < 2; ++s) {
+                            const int flag = old.flags.at({i, j})[size_t(2 * a + s)] - '0';
+                            if (flag < 0) continue;
+                            const AIMeshAxisSense sense = IsPair(old, i, j, a)
+                                                              ? kSenses[s]
+                                                              : (s == 0 ? t.senseOf[a] : Opposite(t.senseOf[a]));
+                            EXPECT_EQ(NodeFlag(made, n.first, n.second, t.axisOf[a], sense), flag)
+                                << "old axis " << a << " sense " << s;
+                            ++flags;
+                        }
+                }
             }
+            EXPECT_GT(flags, 0) << "the mesh has no node of the kind";
         }
         ExpectClean();
     }
@@ -434,6 +442,7 @@ TEST_F(UvDirTest, RoundTripsGiveTheMeshBack) {
         const qxt::Labels selected = Selected(mesh);
         for (int c : trip.combinations) EXPECT_EQ(Click(167, c), kNoErr);
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
         ExpectSound(made);
         EXPECT_EQ(Read(made), before);
@@ -453,6 +462,7 @@ TEST_F(UvDirTest, AOneCellMeshTurnsItsCorners) {
     ASSERT_EQ(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected), kNoErr);
     qx::dir::Rotate(1);
     ArtObject* made = OnlyMesh();
+    ASSERT_TRUE(made);
     ai::int32 I = 0, J = 0;
     ASSERT_EQ(sMesh->GetSize(made, &I, &J), kNoErr);
     EXPECT_EQ(I, 1);
@@ -479,6 +489,7 @@ TEST_F(UvDirTest, LinesOneStepApartAreRebuiltOrLeftAsTheyWere) {
         ExpectClean();
         if (qxh::dumpDocument() == before) continue;
         ArtObject* made = OnlyMesh();
+        ASSERT_TRUE(made);
         ASSERT_NE(made, mesh);
         ExpectSound(made);
         ai::int32 I = 0, J = 0;
@@ -488,21 +499,6 @@ TEST_F(UvDirTest, LinesOneStepApartAreRebuiltOrLeftAsTheyWere) {
 }
 
 // ---- failures --------------------------------------------------------------------------
-
-// Host calls that answer directly: a failed one reads as a plain answer (0,
-// false, -1), which the plug-in cannot tell from a real one.
-bool AnswersDirectly(const std::string& fn) {
-    static const char* const direct[] = {
-        "MeshVertex.IsEqual",        "MeshVertex.AtEnd",          "MeshVertex.CountSegments",
-        "MeshVertex.IsNode",         "MeshVertex.GetSegmentIndex", "MeshVertex.GetSmooth",
-        "MeshSegment.AtEnd",         "MeshSegment.CountKnots",     "MeshSegment.CountPoints",
-        "MeshSelection.ContainsVertex", "MeshSelection.IsEmpty",   "MeshSelection.IsFull",
-        "BlendStyle.GetOpacity",     "BlendStyle.GetBlendingMode", "Bezier.AIRealBezierLength",
-    };
-    for (const char* d : direct)
-        if (fn == d) return true;
-    return fn.rfind("Math.", 0) == 0;
-}
 
 TEST_F(UvDirTest, EveryFailedHostCallLeavesTheUsersMeshOrAWholeNewOne) {
     const struct {
@@ -531,16 +527,14 @@ TEST_F(UvDirTest, EveryFailedHostCallLeavesTheUsersMeshOrAWholeNewOne) {
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
                             const std::string now = qxh::dumpDocument();
-                            if (faulted.empty()) clean = now;
+                            if (faulted.empty()) {
+                                clean = now;
+                                EXPECT_NE(clean, before) << "the clean run changed nothing";
+                            }
                             const auto meshes = Meshes();
                             ASSERT_EQ(meshes.size(), 1u);
                             ExpectSound(meshes.front());
-                            if (AnswersDirectly(faulted)) return;
-                            // The transfer moves colours as CColorOpacity does,
-                            // without reading the host's codes.
-                            if (faulted == "MeshVertex.GetColor" || faulted == "MeshVertex.SetColor" ||
-                                faulted == "MeshVertex.GetOpacity" || faulted == "MeshVertex.SetOpacity")
-                                return;
+                            if (qxt::AnswersDirectly(faulted)) return;
                             // The user's mesh untouched, or the whole rebuild.
                             EXPECT_TRUE(now == before || now == clean) << now;
                             if (now == before) {
