@@ -223,21 +223,29 @@ TEST_F(DensityTest, DecreaseRemovesEverySecondLineOfTheRegion) {
         const char* what;
         ai::int32 cellsI, cellsJ;
         int alongI, alongJ;
+        std::vector<qxt::Between> made;  // vertices between nodes
         qxt::Labels selected;
         std::vector<double> linesI;  // x of the I lines that stay, in order
         ai::int32 cellsJAfter;
-        qxt::Labels after;
+        qxt::Labels after;  // the user's selection carried over, and the region's nodes
     } cases[] = {
-        {"4 x 4 whole", 4, 4, 1, 1, {"0,0", "4,4"}, {0, 2, 4}, 2, Nodes(0, 2, 0, 2)},
-        {"3 cells: line 1 goes", 3, 1, 1, 0, {"0,0", "3,1"}, {0, 2, 3}, 1, Nodes(0, 2, 0, 1)},
-        {"[Ctrl] only along J", 3, 4, 0, 1, {"0,0", "3,4"}, {0, 1, 2, 3}, 2, Nodes(0, 3, 0, 2)},
-        {"one cell wide: nothing along I", 4, 4, 1, 1, {"1,0", "2,4"}, {0, 1, 2, 3, 4}, 2, Nodes(1, 2, 0, 2)},
-        {"a region of 2 x 2 inside", 4, 4, 1, 1, {"1,1", "3,3"}, {0, 1, 3, 4}, 3, Nodes(1, 2, 1, 2)},
+        {"4 x 4 whole", 4, 4, 1, 1, {}, {"0,0", "4,4"}, {0, 2, 4}, 2, Nodes(0, 2, 0, 2)},
+        {"3 cells: line 1 goes", 3, 1, 1, 0, {}, {"0,0", "3,1"}, {0, 2, 3}, 1, Nodes(0, 2, 0, 1)},
+        {"[Ctrl] only along J", 3, 4, 0, 1, {}, {"0,0", "3,4"}, {0, 1, 2, 3}, 2, Nodes(0, 3, 0, 2)},
+        {"one cell wide: nothing along I", 4, 4, 1, 1, {}, {"1,0", "2,4"}, {0, 1, 2, 3, 4}, 2, Nodes(1, 2, 0, 2)},
+        {"a region of 2 x 2 inside", 4, 4, 1, 1, {}, {"1,1", "3,3"}, {0, 1, 3, 4}, 3, Nodes(1, 2, 1, 2)},
+        {"a region inside, a vertex beside it", 4, 4, 1, 1, {{0, 0, kAIMeshIAxis}}, {"1,1", "3,3", "0,0+I"},
+         {0, 1, 3, 4}, 3, [] {
+             qxt::Labels l = Nodes(1, 2, 1, 2);
+             l.insert("0,0+I");
+             return l;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StartSession();
         ArtObject* mesh = Ramp(c.cellsI, c.cellsJ);
+        for (const qxt::Between& b : c.made) MakeBetween(mesh, b);
         Select(mesh, c.selected);
         EXPECT_EQ(qx::dens::Div(c.alongI, c.alongJ), 0);
         ArtObject* out = Only();
