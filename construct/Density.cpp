@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "../mesh/MeshBackup.h"
 #include "../mesh/ColorOpacity.h"
+#include "../mesh/MeshBackup.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/SelectedArt.h"
 #include "ZeroRows.h"

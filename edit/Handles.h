@@ -30,8 +30,8 @@ int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI);
 // the host's code instead of ending the work quietly.
 void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI);
 // With `partnerRule`, a handle within 0.5 of its vertex takes the direction
-// of the opposite handle of its axis reversed, where that one is longer;
-// otherwise (and always without it) it is pointed at its far vertex.
+// of the opposite handle of its axis reversed, where that one lies further
+// out; otherwise (and always without it) it is pointed at its far vertex.
 void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ, bool partnerRule = false);
 
 // Puts the two handles on one straight line through p, each keeping its
