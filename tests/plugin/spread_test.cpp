@@ -299,7 +299,7 @@ TEST_F(SpreadOpTest, TiesGoToTheFirstCornerAndToTheLowerEnd) {
     } cases[] = {
         // Corners 0 (0, 0) and 1 (3, 0) equally near A: corner 0 wins, and
         // its neighbour nearer B (corner 3) closes the side i = 0.
-        {"two corners equally near", 3, 2, true, {1.5, -0.1}, {1.5, 5}, {0, 0}, {0, 2}},
+        {"two corners equally near", 3, 2, true, {1.5, -0.125}, {1.5, 5}, {0, 0}, {0, 2}},
         // |P0 - A| + |P1 - B| equals |P0 - B| + |P1 - A|.
         {"both directions equally long", 1, 1, false, {0.5, -1}, {0.5, -3}, {0, 0}, {1, 0}},
     };
