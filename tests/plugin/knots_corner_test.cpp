@@ -395,8 +395,9 @@ TEST_F(CornerMoveTest, AFailedHostCallLeavesTheOutlineAndAFailedMoveLeavesTheMes
 }
 
 // A side whose vertices the host placed at (u, v) that a split cannot give
-// again (0.15 and 0.3 on a side with knots): a move that fails after the
-// sides were stripped answers 1 and leaves every (u, v) as it was.
+// again (0.15 and 0.3 on a side with knots): a move whose sixth segment
+// request fails, as the sides are about to be stripped, answers 1 and leaves
+// every (u, v) as it was; nothing is rebuilt by splitting.
 TEST_F(CornerMoveTest, AFailedMoveGivesBackTheSidesVerticesWithTheirUV) {
     const char* const kDocument =
         R"({"layers": [{"children": [{"type": "mesh", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],)"
