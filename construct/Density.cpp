@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "../mesh/ArtHold.h"
 #include "../mesh/ColorOpacity.h"
+#include "../mesh/MeshBackup.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/SelectedArt.h"
 #include "ZeroRows.h"
@@ -70,23 +70,17 @@ void SelectRegion(ArtObject* mesh, AIMeshSelection selection, const WorkRegion& 
         }
 }
 
-// The work is done on a copy directly above the mesh that carries the mesh's
-// vertex selection; only when all of it succeeded does the copy take the
-// mesh's place, so a failure half-way leaves the user's mesh as it was and
-// nothing else behind. `work` gets the copy and its selection.
+// The work is done on the mesh itself, so that its art object stays; a copy
+// made before the first line changes takes its place when the work fails
+// half-way. `work` changes the mesh; `selection` is the mesh's, released
+// before the copy goes.
 template <class Work>
-void OnCopy(ArtObject* mesh, AIMeshSelection selection, Work work) {
-    const std::vector<char> selected = ZF_ReadVertexSelection(mesh, selection);
-    CNewArtHold copy;
-    Check(sArt->DuplicateArt(mesh, kPlaceAbove, mesh, &copy.art));
-    CSelectionHold copySelection;
-    copySelection.Get(copy.art);
-    ZF_WriteVertexSelection(copy.art, copySelection.s, selected, true);
-    work(copy.art, copySelection.s);
-    ZF_RaiseSelectedFlag(copy.art, copySelection.s);
-    copySelection.Release();
-    Check(sArt->DisposeArt(mesh));
-    copy.Keep();
+void InPlace(ArtObject* mesh, CSelectionHold& selection, Work work) {
+    CMeshBackup backup;
+    backup.Make(mesh);
+    work();
+    selection.Release();
+    backup.Commit();
 }
 
 // Mean opacity of the two vertices, each read as a point record reads it.
@@ -151,16 +145,16 @@ int _Mul(ArtObject* mesh, int alongI, int alongJ) {
         // New nodes take opacity only; the flags come back when the work ends.
         CFlagScope noColor(CColorOpacity::sm_bUseColor, 0);
         CFlagScope opacity(CColorOpacity::sm_bUseOpacity, 1);
-        OnCopy(mesh, selection.s, [&](ArtObject* copy, AIMeshSelection copySelection) {
+        InPlace(mesh, selection, [&] {
             if (alongI && r.workI) {
-                DoubleAxis(copy, true, r.i0, r.i1);
+                DoubleAxis(mesh, true, r.i0, r.i1);
                 r.i1 = r.i0 + 2 * (r.i1 - r.i0);
             }
             if (alongJ && r.workJ) {
-                DoubleAxis(copy, false, r.j0, r.j1);
+                DoubleAxis(mesh, false, r.j0, r.j1);
                 r.j1 = r.j0 + 2 * (r.j1 - r.j0);
             }
-            SelectRegion(copy, copySelection, r);
+            SelectRegion(mesh, selection.s, r);
         });
         return 0;
     } catch (...) {
@@ -177,18 +171,18 @@ int Div(int alongI, int alongJ) {
     ForEachSelectedMesh([&](ArtObject* mesh) {
         CSelectionHold selection;
         WorkRegion r = ReadRegion(mesh, selection);
-        OnCopy(mesh, selection.s, [&](ArtObject* copy, AIMeshSelection copySelection) {
+        InPlace(mesh, selection, [&] {
             if (alongI && r.workI) {
                 const ai::int32 w = r.i1 - r.i0;
-                HalveAxis(copy, true, r.i0, w);
+                HalveAxis(mesh, true, r.i0, w);
                 r.i1 = r.i0 + w / 2 + w % 2;
             }
             if (alongJ && r.workJ) {
                 const ai::int32 h = r.j1 - r.j0;
-                HalveAxis(copy, false, r.j0, h);
+                HalveAxis(mesh, false, r.j0, h);
                 r.j1 = r.j0 + h / 2 + h % 2;
             }
-            SelectRegion(copy, copySelection, r);
+            SelectRegion(mesh, selection.s, r);
         });
     });
     return 0;

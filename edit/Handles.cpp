@@ -170,20 +170,29 @@ int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
     });
 }
 
-void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
+void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ, bool partnerRule) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
     ForEachHandleToSet(
         mesh, rule,
-        [](const SNodeHandles& n, AIMeshVertexIterator, ai::int32, AIMeshSegmentIterator segment,
-           AIMeshVertexIterator far) {
+        [partnerRule](const SNodeHandles& n, AIMeshVertexIterator, ai::int32 k, AIMeshSegmentIterator segment,
+                      AIMeshVertexIterator far) {
             AIRealPoint c{0, 0}, q{0, 0};
             Check(sMeshSegmentIterator->GetStartControl(segment, &c));
             Check(sMeshVertexIterator->GetPoint(far, &q));
             // A handle within 0.5 of its vertex has no direction worth
-            // keeping: it is pointed at the neighbour.
-            const AIReal angle = sMath->AIRealPointClose(&n.p, &c, AIReal(0.5))
-                                     ? sMath->AIRealPointAngle(&n.p, &q)
-                                     : sMath->AIRealPointAngle(&n.p, &c);
+            // keeping: it is pointed at the neighbour, or by the retracted-
+            // handle rule continues its partner (read before any handle of
+            // the vertex was set).
+            AIReal angle = sMath->AIRealPointAngle(&n.p, &c);
+            if (sMath->AIRealPointClose(&n.p, &c, AIReal(0.5))) {
+                angle = sMath->AIRealPointAngle(&n.p, &q);
+                int partner = -1;
+                for (int d = 0; d < 4; ++d)
+                    if (n.k[d] == k) partner = d ^ 1;  // I+ with I-, J+ with J-
+                if (partnerRule && partner >= 0 && n.k[partner] >= 0 &&
+                    !sMath->AIRealPointClose(&n.p, &n.h[partner], AIReal(0.5)))
+                    angle = sMath->AIRealPointAngle(&n.h[partner], &n.p);
+            }
             const AIReal length = sMath->AIRealPointLength(&n.p, &q) / AIReal(3.0);
             const AIRealPoint handle = ZF_PointAtAngle(n.p, length, angle);
             Check(sMeshSegmentIterator->SetStartControl(segment, &n.p, &handle));

@@ -29,7 +29,10 @@ int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI);
 // undo their own work when a step fails: a failing host call is thrown as
 // the host's code instead of ending the work quietly.
 void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI);
-void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ);
+// With `partnerRule`, a handle within 0.5 of its vertex takes the direction
+// of the opposite handle of its axis reversed, where that one lies further
+// out; otherwise (and always without it) it is pointed at its far vertex.
+void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ, bool partnerRule = false);
 
 // Puts the two handles on one straight line through p, each keeping its
 // length: both turn by the same amount about their mean direction. A pair

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "../mesh/MeshBackup.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
@@ -310,8 +311,7 @@ void PlanCornerMove(ArtObject* mesh, CornerPlan& plan) {
 // written as one segment before its vertices are split out, so its anchors
 // other than the two ends must fit as knots, and every recorded point must
 // be one the host takes back. Checked before anything changes, so that a
-// move the host would refuse half-way is never started. (The sides as they
-// were found are rebuilt, after a failure, without passing any limit.)
+// move the host would refuse half-way is never started.
 bool MoveFits(const CornerPlan& plan) {
     const size_t last = plan.anchors.size() - 1;
     if (plan.vertexAt - 1 > size_t(kMaxKnotsPerSegment) ||
@@ -372,62 +372,41 @@ std::vector<AIRealPoint> StretchPoints(const std::vector<BoundaryAnchor>& anchor
 // Builds the stretch of records from..to on `segment`, a plain segment from
 // the place of record `from` to that of `to`, with vertices where `kind`
 // says so; each vertex gets the colour, opacity and flags recorded at its
-// place (`side`: the corner's side it lies on). When `keepAt` names a vertex,
-// *kept receives it. A stretch that fits into one segment is written whole
-// and its vertices split out of their knots, so that each vertex's place in
-// the line follows its anchor's; a longer one (only a side as it was found,
-// rebuilt after a failure) is built vertex by vertex, no segment holding more
-// knots than the piece it becomes.
+// place (`side`: the corner's side it lies on). The stretch is written whole
+// (MoveFits saw that it fits into one segment) and its vertices split out of
+// their knots, so that each vertex's place in the line follows its anchor's.
 void BuildStretch(const CornerPlan& plan, CSegmentHold& segment, const std::vector<char>& kind, size_t from,
-                  size_t to, int side, size_t keepAt, CVertexHold* kept) {
+                  size_t to, int side) {
     const std::vector<BoundaryAnchor>& anchors = plan.anchors;
     const ai::int32 column =
         side == 0 ? kCornerWalk[plan.c][kTowardsOnSide0] : kCornerWalk[plan.c][kAwayOnSide1];
-    const bool whole = to - from - 1 <= size_t(kMaxKnotsPerSegment);
-    if (whole) {
-        const ai::int32 knots = ai::int32(to - from - 1);
-        Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knots));
-        WriteSegment(segment.s, knots, StretchPoints(anchors, from, to));
-    }
+    const ai::int32 knots = ai::int32(to - from - 1);
+    Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knots));
+    WriteSegment(segment.s, knots, StretchPoints(anchors, from, to));
     size_t start = from;
     for (size_t r = from + 1; r < to; ++r) {
         if (kind[r] != kVertexAnchor) continue;
-        if (whole) {
-            Check(sMeshSegmentIterator->Split(segment.s, ai::int32(r - start - 1)));
-        } else {
-            Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, 1));
-            Check(sMeshSegmentIterator->Split(segment.s, 0));
-            const ai::int32 knots = ai::int32(r - start - 1);
-            Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knots));
-            WriteSegment(segment.s, knots, StretchPoints(anchors, start, r));
-        }
+        Check(sMeshSegmentIterator->Split(segment.s, ai::int32(r - start - 1)));
         CVertexHold made;
         Check(sMeshSegmentIterator->GetEnd(segment.s, &made.v));
         WriteLook(made.v, SegmentTowardsA(plan.c, side), anchors[r]);
-        if (kept && r == keepAt) Check(sMeshVertexIterator->Copy(made.v, &kept->v));
         segment.FromVertex(made.v, column);
         start = r;
-    }
-    if (!whole) {
-        const ai::int32 knots = ai::int32(to - start - 1);
-        Check(sMeshSegmentIterator->InsertKnots(segment.s, 0, knots));
-        WriteSegment(segment.s, knots, StretchPoints(anchors, start, to));
     }
 }
 
 // Builds both sides of the corner from the record, with the corner node at
 // anchor `cornerAt`: side 0 written from A (the corner's anchor lands on
 // anchor cornerAt), side 1 from the corner to B.
-void BuildSides(const CornerPlan& plan, const std::vector<char>& kind, size_t cornerAt,
-                size_t keepAt = 0, CVertexHold* kept = nullptr) {
+void BuildSides(const CornerPlan& plan, const std::vector<char>& kind, size_t cornerAt) {
     StripSide(plan, 0, plan.nodeA.v);
     StripSide(plan, 1, plan.nodeB.v);
     CSegmentHold segment;
     segment.FromVertex(plan.corner.v, 0);
     Check(sMeshSegmentIterator->Reverse(segment.s));
-    BuildStretch(plan, segment, kind, 0, cornerAt, 0, keepAt, kept);
+    BuildStretch(plan, segment, kind, 0, cornerAt, 0);
     segment.FromVertex(plan.corner.v, 1);
-    BuildStretch(plan, segment, kind, cornerAt, plan.anchors.size() - 1, 1, keepAt, kept);
+    BuildStretch(plan, segment, kind, cornerAt, plan.anchors.size() - 1, 1);
     WriteLook(plan.corner.v, 0, plan.anchors[cornerAt]);
 }
 
@@ -467,12 +446,14 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
         }
         selection.Release();
 
+        CMeshBackup backup;
         CSegmentHold segment;
         if (sMesh->GetStartSegment(mesh, &segment.s) != kNoErr) return 1;
         for (size_t k = 0; !sMeshSegmentIterator->AtEnd(segment.s); ++k) {
             const bool chosen = whole || (k < qualifies.size() && qualifies[k]);
             const ai::int32 knots = sMeshSegmentIterator->CountKnots(segment.s);
             if (chosen && knots > 0) {
+                backup.Make(mesh);
                 if (keepHandles)
                     __SegControlsToPoints(segment.s);
                 else
@@ -487,6 +468,8 @@ int _KnotsDel(ArtObject* mesh, int keepHandles) {
             Check(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected));
         else
             ZF_WriteVertexSelection(mesh, selection.s, vertexSelected, true);  // knot deletion keeps the vertices
+        selection.Release();
+        backup.Commit();
     } catch (...) {
         return 1;
     }
@@ -507,14 +490,20 @@ int _KnotsSplit(ArtObject* mesh) {
         CSelectionHold selection;
         selection.Get(mesh);
         const bool whole = sMeshSelection->IsFull(selection.s) != 0;
+        CMeshBackup backup;
         CSegmentHold segment;
         if (sMesh->GetStartSegment(mesh, &segment.s) != kNoErr) return 1;
         while (!sMeshSegmentIterator->AtEnd(segment.s)) {
             if (sMeshSegmentIterator->CountKnots(segment.s) > 0 &&
-                (whole || BothEndsSelected(selection.s, segment.s)))
+                (whole || BothEndsSelected(selection.s, segment.s))) {
+                backup.Make(mesh);
                 Check(sMeshSegmentIterator->Split(segment.s, 0));
+            }
             Check(sMeshSegmentIterator->Next(segment.s));
         }
+        segment.Release();
+        selection.Release();
+        backup.Commit();
     } catch (...) {
         return 1;
     }
@@ -548,7 +537,10 @@ int MeshSegmentsJoin() {
                     Check(sMeshVertexIterator->Next(vertex.v));
                 }
             }
+            selection.Release();
+            CMeshBackup backup;
             for (AIMeshVertexIterator vertex : chosen.v) {
+                backup.Make(mesh);
                 // Segment 0 turned round so that the vertex is its end.
                 CSegmentHold segment;
                 segment.FromVertex(vertex, 0);
@@ -556,6 +548,7 @@ int MeshSegmentsJoin() {
                 ai::int32 knot = 0;
                 Check(sMeshSegmentIterator->Join(segment.s, &knot));
             }
+            backup.Commit();
         } catch (...) {
         }
     });
@@ -567,8 +560,10 @@ int _VerticesDel(ArtObject* mesh) {
         std::vector<NodeRecord> nodes;
         std::vector<Piece> pieces;
         RecordPieces(mesh, nodes, pieces);
+        CMeshBackup backup;
         for (const Piece& piece : pieces) {
             if (!piece.anySelectedVertex) continue;
+            backup.Make(mesh);
             CSegmentHold segment;
             PieceStart(mesh, piece, segment);
             size_t end = NextSegmentEnd(piece.kind, 0);
@@ -586,6 +581,7 @@ int _VerticesDel(ArtObject* mesh) {
             }
         }
         SelectNodesAgain(mesh, nodes);
+        backup.Commit();
     } catch (...) {
         return 1;
     }
@@ -597,8 +593,10 @@ int _VerticesDelCorr(ArtObject* mesh) {
         std::vector<NodeRecord> nodes;
         std::vector<Piece> pieces;
         RecordPieces(mesh, nodes, pieces);
+        CMeshBackup backup;
         for (const Piece& piece : pieces) {
             if (!piece.anySelectedVertex) continue;
+            backup.Make(mesh);
             const std::vector<char>& kind = piece.kind;
             auto deleted = [&](size_t k) { return kind[k] == kVertexAnchor && piece.selected[k]; };
 
@@ -659,6 +657,7 @@ int _VerticesDelCorr(ArtObject* mesh) {
             }
         }
         SelectNodesAgain(mesh, nodes);
+        backup.Commit();
     } catch (...) {
         return 1;
     }
@@ -688,27 +687,23 @@ int MeshSwapCornerNodeAndVertex() {
     }
     if (!MoveFits(plan)) return 1;
 
-    std::vector<char> asFound, moved;
-    for (const BoundaryAnchor& a : plan.anchors) asFound.push_back(a.kind);
-    moved = asFound;
+    std::vector<char> moved;
+    for (const BoundaryAnchor& a : plan.anchors) moved.push_back(a.kind);
     moved[plan.cornerAt] = kVertexAnchor;
     moved[plan.vertexAt] = kNodeAnchor;
     try {
+        // The sides cannot be rebuilt as they were: split vertices would
+        // take the host's (u, v). A copy stands by for a failure instead.
+        CMeshBackup backup;
+        backup.Make(plan.mesh);
         BuildSides(plan, moved, plan.vertexAt);
-        CSelectionHold selection;
-        selection.Get(plan.mesh);
-        Check(sMeshSelection->SelectVertex(selection.s, plan.corner.v, true));
-    } catch (...) {
-        // Both sides back as recorded, the vertex selected again.
-        try {
-            CVertexHold vertex;
-            BuildSides(plan, asFound, plan.cornerAt, plan.vertexAt, &vertex);
+        {
             CSelectionHold selection;
             selection.Get(plan.mesh);
             Check(sMeshSelection->SelectVertex(selection.s, plan.corner.v, true));
-            if (vertex.v) Check(sMeshSelection->SelectVertex(selection.s, vertex.v, true));
-        } catch (...) {
         }
+        backup.Commit();
+    } catch (...) {
         return 1;
     }
     return 0;

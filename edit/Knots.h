@@ -18,11 +18,13 @@ int MeshSegmentsJoin();
 int VerticesDel(int correct);
 // Moves the selected corner node onto the selected vertex of one of its two
 // sides; the outline, the other anchors and every colour stay. 0, or 1 when
-// the selection does not allow it or it failed (the mesh is then restored).
+// the selection does not allow it or it failed (a copy made before the work
+// then takes the mesh's place, as it was).
 int MeshSwapCornerNodeAndVertex();
 
-// The workers, one mesh each: 0, or 1 when a failure was caught (what was
-// done until then stays).
+// The workers, one mesh each: 0, or 1 when a failure was caught. They change
+// the mesh itself; a failure after the first change puts a copy made before
+// it in the mesh's place, as the mesh was.
 int _KnotsDel(ArtObject* mesh, int keepHandles);
 int _KnotsSplit(ArtObject* mesh);
 int _VerticesDel(ArtObject* mesh);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../mesh/Helpers.h"
+#include "../mesh/MeshBackup.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/NodeHandles.h"
 #include "../mesh/PointSelection.h"
@@ -193,7 +194,9 @@ void SetCrossHandles(ArtObject* mesh, const Run& run, const std::vector<CVertexH
         SelectNode(mesh, run.alongI ? run.lo : side, run.alongI ? side : run.lo);
     }
     if (qx::sel::_Full(mesh, false) != 0) throw ASErr(kCantHappenErr);
-    qx::handles::Nodes13OnMesh(mesh, 1, run.alongI ? 0 : 1, run.alongI ? 1 : 0);
+    // A cross handle the turn left retracted (a node placed onto it) continues
+    // its partner, so that the two stay opposite.
+    qx::handles::Nodes13OnMesh(mesh, 1, run.alongI ? 0 : 1, run.alongI ? 1 : 0, true);
 
     std::vector<int> clockwise(nodes.size());
     for (size_t k = 0; k < nodes.size(); ++k) clockwise[k] = JClockwiseFromI(nodes[k].v) ? 1 : 0;
@@ -269,53 +272,7 @@ void SpreadRun(ArtObject* mesh, ArtObject* path, long withHandles, const Run& ru
     for (const CVertexHold& n : nodes) Check(ZF_MeshVertex_CheckSmooth(n.v, run.alongI ? 1 : 0, run.alongI ? 0 : 1));
 }
 
-// ---- the panel operation's rollback -------------------------------------------
-
-// A copy of the mesh, made before the work, and the mesh's point selection:
-// unless the work is committed, the copy takes the mesh's place and its
-// selection, so that a failure anywhere leaves the document as it was.
-class CMeshBackup {
-public:
-    CMeshBackup(ArtObject* mesh, bool whole, std::vector<char> selected)
-        : fMesh(mesh), fWhole(whole), fSelected(std::move(selected)) {
-        Check(sArt->DuplicateArt(mesh, kPlaceAbove, mesh, &fCopy));
-    }
-    ~CMeshBackup() { Restore(); }
-    CMeshBackup(const CMeshBackup&) = delete;
-    CMeshBackup& operator=(const CMeshBackup&) = delete;
-
-    void Commit() {
-        Check(sArt->DisposeArt(fCopy));
-        fCopy = nullptr;
-    }
-
-private:
-    void Restore() noexcept {
-        if (!fCopy) return;
-        ArtObject* copy = fCopy;
-        fCopy = nullptr;
-        if (sArt->DisposeArt(fMesh) != kNoErr) {
-            sArt->DisposeArt(copy);  // the mesh stays as far as it got
-            return;
-        }
-        try {
-            if (fWhole) {
-                Check(sArt->SetArtUserAttr(copy, kArtSelected, kArtSelected));
-                return;
-            }
-            // The copy has the mesh's vertex walk.
-            CSelectionHold selection;
-            selection.Get(copy);
-            ZF_WriteVertexSelection(copy, selection.s, fSelected, true);
-        } catch (...) {
-        }
-    }
-
-    ArtObject* fMesh;
-    ArtObject* fCopy = nullptr;
-    bool fWhole;
-    std::vector<char> fSelected;  // per vertex in the host's walk order
-};
+// ---- the panel operation ----------------------------------------------------
 
 // The selected-node box of a mesh; it starts inverted and counts the nodes.
 struct NodeBox {
@@ -447,15 +404,11 @@ int NodesSpreadAlongPath(long reverse, long withHandles, int changeSide) {
         ai::int32 cellsI = 0, cellsJ = 0;
         ReadMeshSize(mesh, cellsI, cellsJ);
         NodeBox box;
-        std::vector<char> selected;
-        bool whole = false;
         {
             CSelectionHold selection;
             selection.Get(mesh);
-            whole = sMeshSelection->IsFull(selection.s) != 0;
             box = SelectedNodeBox(mesh, selection.s, cellsI, cellsJ);
             if (box.nodes == 0) return 1;
-            if (!whole) selected = ZF_ReadVertexSelection(mesh, selection.s);
         }
         ai::int16 n = 0;
         Check(sPath->GetPathSegmentCount(path, &n));
@@ -475,7 +428,9 @@ int NodesSpreadAlongPath(long reverse, long withHandles, int changeSide) {
                             : -1;
         const int count = hi - lo + 1;
 
-        CMeshBackup backup(mesh, whole, std::move(selected));
+        // The work is done on the user's mesh; a copy stands by for a failure.
+        CMeshBackup backup;
+        backup.Make(mesh);
         if (collapsed) {
             Check(sArt->SetArtUserAttr(mesh, kArtSelected, 0));
             std::vector<CVertexHold> run(static_cast<size_t>(count));

@@ -205,16 +205,21 @@ public:
     }
     void Done() { fDone = true; }
 
-private:
-    void Restore() {
+    // Writes the recorded selection on `mesh`: the recorded mesh, or a
+    // duplicate of it, which has the same vertex walk. A failed step is
+    // thrown.
+    void PutBack(ArtObject* mesh) const {
         using namespace qx::s;
         CSelectionHold selection;
-        selection.Get(fMesh);
-        ZF_WriteVertexSelection(fMesh, selection.s, fSelected, false);
+        selection.Get(mesh);
+        ZF_WriteVertexSelection(mesh, selection.s, fSelected, false);
         bool any = false;
         for (char c : fSelected) any = any || c;
-        if (fFlag && !any) ZF_RaiseSelectedFlag(fMesh, selection.s);
+        if (fFlag && !any) ZF_RaiseSelectedFlag(mesh, selection.s);
     }
+
+private:
+    void Restore() { PutBack(fMesh); }
 
     ArtObject* fMesh = nullptr;  // null until a selection is recorded
     std::vector<char> fSelected;

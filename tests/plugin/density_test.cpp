@@ -65,35 +65,61 @@ TEST_F(DensityTest, IncreaseOnAWholeMeshDoublesBothAxesWithMeanOpacities) {
     ExpectClean();
 }
 
+// The selection afterwards is the user's, carried over to the new numbering
+// (vertices between nodes included), and every node of the region.
 TEST_F(DensityTest, IncreaseAlongOneAxisOrInARegion) {
     const struct {
         const char* what;
         int alongI, alongJ;
+        std::vector<qxt::Between> made;  // vertices between nodes
         qxt::Labels selected;
         std::pair<ai::int32, ai::int32> size;
         qxt::Labels after;
     } cases[] = {
-        {"[Alt] on the whole mesh", 1, 0, {"0,0", "3,2"}, {6, 2}, Nodes(0, 6, 0, 2)},
-        {"[Ctrl] on the whole mesh", 0, 1, {"0,0", "3,2"}, {3, 4}, Nodes(0, 3, 0, 4)},
-        {"a region inside", 1, 1, {"1,1", "2,2"}, {4, 3}, Nodes(1, 3, 1, 3)},
+        {"[Alt] on the whole mesh", 1, 0, {}, {"0,0", "3,2"}, {6, 2}, Nodes(0, 6, 0, 2)},
+        {"[Ctrl] on the whole mesh", 0, 1, {}, {"0,0", "3,2"}, {3, 4}, Nodes(0, 3, 0, 4)},
+        {"a region inside", 1, 1, {}, {"1,1", "2,2"}, {4, 3}, Nodes(1, 3, 1, 3)},
         // One row selected: J cannot be worked, I still is.
-        {"[Alt] on one row", 1, 0, {"1,1", "2,1"}, {4, 2}, Nodes(1, 3, 1, 1)},
-        {"[Ctrl] on one row", 0, 1, {"1,1", "2,1"}, {3, 2}, Nodes(1, 2, 1, 1)},
+        {"[Alt] on one row", 1, 0, {}, {"1,1", "2,1"}, {4, 2}, Nodes(1, 3, 1, 1)},
+        {"[Ctrl] on one row", 0, 1, {}, {"1,1", "2,1"}, {3, 2}, Nodes(1, 2, 1, 1)},
+        // A selected vertex outside the region stays selected.
+        {"a region inside, a vertex beside it", 1, 1, {{0, 0, kAIMeshIAxis}}, {"1,1", "2,2", "0,0+I"}, {4, 3},
+         [] {
+             qxt::Labels l = Nodes(1, 3, 1, 3);
+             l.insert("0,0+I");
+             return l;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StartSession();
         ArtObject* mesh = Ramp(3, 2);
+        for (const qxt::Between& b : c.made) MakeBetween(mesh, b);
         Select(mesh, c.selected);
         qx::dens::Mul(c.alongI, c.alongJ);
         ArtObject* out = Only();
         ASSERT_TRUE(out);
         ExpectSound(out);
         EXPECT_EQ(Size(out), c.size);
-        qxt::Labels want = c.after;
-        for (const std::string& s : Selected(out)) want.insert(s);  // none deselected
-        EXPECT_EQ(Selected(out), want);
-        for (const std::string& n : c.after) EXPECT_TRUE(Selected(out).count(n)) << n;
+        EXPECT_EQ(Selected(out), c.after);
+        ExpectClean();
+    }
+}
+
+// Both work on the user's own mesh: its art object stays, and so does its
+// being the key object.
+TEST_F(DensityTest, TheMeshKeepsItsArtObjectAndStaysTheKeyObject) {
+    for (int id : {162, 163}) {
+        SCOPED_TRACE(id);
+        StartSession();
+        ArtObject* mesh = Ramp(4, 2);
+        SelectAll(mesh);
+        qxh::document().keyArt = mesh;
+        EXPECT_EQ(Click(id, 0), kNoErr);
+        ASSERT_EQ(Meshes().size(), 1u);
+        EXPECT_EQ(Meshes()[0], mesh);
+        EXPECT_EQ(qxh::document().keyArt, mesh);
+        EXPECT_EQ(Size(mesh), id == 162 ? std::make_pair(8, 4) : std::make_pair(2, 1));
         ExpectClean();
     }
 }
@@ -165,26 +191,61 @@ TEST_F(DensityTest, ZeroWidthSideRowsStayOutOfTheWork) {
     ExpectClean();
 }
 
+// A zero-width row on any side stays out of doubling and halving: of 3 cells
+// across the side, the 2 beside the row are worked.
+TEST_F(DensityTest, AZeroWidthRowOnEachSideStaysOutOfTheWork) {
+    for (int side = 0; side < 4; ++side) {
+        SCOPED_TRACE(testing::Message() << "side " << side);
+        StartSession();
+        ArtObject* mesh = Ramp(3, 3);
+        Collapse(mesh, side);
+        ASSERT_EQ(IsSideHas0Row(mesh, side), 1);
+        SelectAll(mesh);
+        const bool acrossI = side % 2 == 1;  // sides 1 and 3 cross the I lines
+        qx::dens::Mul(acrossI, !acrossI);
+        ArtObject* out = Only();
+        ASSERT_TRUE(out);
+        ExpectSound(out);
+        EXPECT_EQ(Size(out), acrossI ? std::make_pair(5, 3) : std::make_pair(3, 5));
+        EXPECT_EQ(IsSideHas0Row(out, side), 1);
+        qx::dens::Div(acrossI, !acrossI);
+        out = Only();
+        ASSERT_TRUE(out);
+        ExpectSound(out);
+        EXPECT_EQ(Size(out), std::make_pair(3, 3));
+        EXPECT_EQ(IsSideHas0Row(out, side), 1);
+        ExpectClean();
+    }
+}
+
 TEST_F(DensityTest, DecreaseRemovesEverySecondLineOfTheRegion) {
     const struct {
         const char* what;
         ai::int32 cellsI, cellsJ;
         int alongI, alongJ;
+        std::vector<qxt::Between> made;  // vertices between nodes
         qxt::Labels selected;
         std::vector<double> linesI;  // x of the I lines that stay, in order
         ai::int32 cellsJAfter;
-        qxt::Labels after;
+        qxt::Labels after;  // the user's selection carried over, and the region's nodes
     } cases[] = {
-        {"4 x 4 whole", 4, 4, 1, 1, {"0,0", "4,4"}, {0, 2, 4}, 2, Nodes(0, 2, 0, 2)},
-        {"3 cells: line 1 goes", 3, 1, 1, 0, {"0,0", "3,1"}, {0, 2, 3}, 1, Nodes(0, 2, 0, 1)},
-        {"[Ctrl] only along J", 3, 4, 0, 1, {"0,0", "3,4"}, {0, 1, 2, 3}, 2, Nodes(0, 3, 0, 2)},
-        {"one cell wide: nothing along I", 4, 4, 1, 1, {"1,0", "2,4"}, {0, 1, 2, 3, 4}, 2, Nodes(1, 2, 0, 2)},
-        {"a region of 2 x 2 inside", 4, 4, 1, 1, {"1,1", "3,3"}, {0, 1, 3, 4}, 3, Nodes(1, 2, 1, 2)},
+        {"4 x 4 whole", 4, 4, 1, 1, {}, {"0,0", "4,4"}, {0, 2, 4}, 2, Nodes(0, 2, 0, 2)},
+        {"3 cells: line 1 goes", 3, 1, 1, 0, {}, {"0,0", "3,1"}, {0, 2, 3}, 1, Nodes(0, 2, 0, 1)},
+        {"[Ctrl] only along J", 3, 4, 0, 1, {}, {"0,0", "3,4"}, {0, 1, 2, 3}, 2, Nodes(0, 3, 0, 2)},
+        {"one cell wide: nothing along I", 4, 4, 1, 1, {}, {"1,0", "2,4"}, {0, 1, 2, 3, 4}, 2, Nodes(1, 2, 0, 2)},
+        {"a region of 2 x 2 inside", 4, 4, 1, 1, {}, {"1,1", "3,3"}, {0, 1, 3, 4}, 3, Nodes(1, 2, 1, 2)},
+        {"a region inside, a vertex beside it", 4, 4, 1, 1, {{0, 0, kAIMeshIAxis}}, {"1,1", "3,3", "0,0+I"},
+         {0, 1, 3, 4}, 3, [] {
+             qxt::Labels l = Nodes(1, 2, 1, 2);
+             l.insert("0,0+I");
+             return l;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StartSession();
         ArtObject* mesh = Ramp(c.cellsI, c.cellsJ);
+        for (const qxt::Between& b : c.made) MakeBetween(mesh, b);
         Select(mesh, c.selected);
         EXPECT_EQ(qx::dens::Div(c.alongI, c.alongJ), 0);
         ArtObject* out = Only();
@@ -193,7 +254,7 @@ TEST_F(DensityTest, DecreaseRemovesEverySecondLineOfTheRegion) {
         ASSERT_EQ(SizeI(out), ai::int32(c.linesI.size()) - 1);
         EXPECT_EQ(SizeJ(out), c.cellsJAfter);
         for (size_t k = 0; k < c.linesI.size(); ++k) EXPECT_NEAR(NodePoint(out, ai::int32(k), 0).first, c.linesI[k], kTol);
-        for (const std::string& n : c.after) EXPECT_TRUE(Selected(out).count(n)) << n;
+        EXPECT_EQ(Selected(out), c.after);
         ExpectClean();
     }
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "MeshLines.h"
@@ -240,8 +242,8 @@ TEST_F(CornerMoveTest, AMoveTheHostCannotHoldIsRefusedAndNothingChanges) {
 
 // A side found with more anchors than one segment holds (S between two runs
 // of 20000 knots): the move fits and is done; and when it fails late (its
-// last split refused) the side goes back as it was, never asking the host
-// for a segment past its limit.
+// last split refused) the copy made before it takes the mesh's place, the
+// side as it was.
 TEST_F(CornerMoveTest, ALongSideMovesAndComesBackWhole) {
     for (bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "the last split fails" : "the move");
@@ -263,6 +265,9 @@ TEST_F(CornerMoveTest, ALongSideMovesAndComesBackWhole) {
 
         EXPECT_EQ(MeshSwapCornerNodeAndVertex(), fail ? 1 : 0);
         qxh::watch().faults.clear();
+        ASSERT_EQ(Meshes().size(), 1u);
+        EXPECT_EQ(Meshes()[0] == mesh, !fail);
+        mesh = Meshes()[0];
         const LineRead after = Boundary(mesh);
         EXPECT_EQ(after.points, before.points);
         EXPECT_EQ(after.looks, before.looks);
@@ -351,12 +356,15 @@ TEST_F(CornerMoveTest, SelectionsThatDoNotAllowTheMoveChangeNothing) {
     ExpectClean();
 }
 
-// Every host call of the move failed in turn: the mesh keeps its outline and,
-// when the move did not finish, every anchor kind and colour it had.
+// Every host call of the move failed in turn: a finished move keeps the
+// user's art object; one that did not finish leaves the document as it was,
+// every (u, v) included (the copy made before the move takes the mesh's
+// place).
 TEST_F(CornerMoveTest, AFailedHostCallLeavesTheOutlineAndAFailedMoveLeavesTheMesh) {
     ArtObject* mesh = nullptr;
     LineRead before;
     std::vector<Pt2> outline;
+    std::string document;
     int result = -1;
     qxt::FaultSweep([&] { StartSession(); },
                     [&] {
@@ -364,19 +372,47 @@ TEST_F(CornerMoveTest, AFailedHostCallLeavesTheOutlineAndAFailedMoveLeavesTheMes
                         Select(mesh, {"0,0", "0,0+I"});
                         before = Boundary(mesh);
                         outline = Outline(mesh);
+                        document = qxh::dumpDocument();
                     },
                     [&] { result = MeshSwapCornerNodeAndVertex(); },
                     [&](const std::string& faulted) {
                         ExpectClean(faulted);
-                        ExpectSound(mesh);
-                        EXPECT_EQ(Meshes().size(), 1u);
-                        EXPECT_TRUE(SameLoop(Outline(mesh), outline));
-                        const LineRead after = Boundary(mesh);
+                        ASSERT_EQ(Meshes().size(), 1u);
+                        ArtObject* now = Meshes()[0];
+                        ExpectSound(now);
+                        EXPECT_TRUE(SameLoop(Outline(now), outline));
+                        const LineRead after = Boundary(now);
                         EXPECT_EQ(after.points, before.points);
                         EXPECT_EQ(after.looks, before.looks);
                         EXPECT_EQ(after.kinds, result == 0 ? "NKNKVVKN" : "NKVKNVKN");
-                        EXPECT_EQ(Selected(mesh), result == 0 ? Labels({"0,0"}) : Labels({"0,0", "0,0+I"}));
+                        EXPECT_EQ(Selected(now), result == 0 ? Labels({"0,0"}) : Labels({"0,0", "0,0+I"}));
+                        if (result == 0) {
+                            EXPECT_EQ(now, mesh);
+                        } else {
+                            EXPECT_EQ(qxh::dumpDocument(), document);
+                        }
                     });
+}
+
+// A side whose vertices the host placed at (u, v) that a split cannot give
+// again (0.15 and 0.3 on a side with knots): a move whose sixth segment
+// request fails, as the sides are about to be stripped, answers 1 and leaves
+// every (u, v) as it was; nothing is rebuilt by splitting.
+TEST_F(CornerMoveTest, AFailedMoveGivesBackTheSidesVerticesWithTheirUV) {
+    const char* const kDocument =
+        R"({"layers": [{"children": [{"type": "mesh", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],)"
+        R"( "nodes": [{"node": [0, 0], "selected": true, "color": {"kind": "rgb", "values": [0, 0, 1]}}],)"
+        R"( "chains": [{"from": [0, 0], "to": [1, 0], "vertices": [{"at": 0.3}, {"at": 0.6, "selected": true}], "knots": [1, 0, 2]},)"
+        R"( {"from": [0, 0], "to": [0, 1], "vertices": [{"at": 0.5}], "knots": [1, 1]}]}}]}]})";
+    const std::optional<std::string> error = qxh::loadDocumentText(kDocument);
+    ASSERT_FALSE(error) << *error;
+    const std::string before = qxh::dumpDocument();
+    qxh::watch().faults.failNth("MeshVertex.GetSegment", 6);
+    EXPECT_EQ(MeshSwapCornerNodeAndVertex(), 1);
+    EXPECT_EQ(qxh::watch().faults.injected, 1);
+    qxh::watch().faults.clear();
+    EXPECT_EQ(qxh::dumpDocument(), before);
+    ExpectClean();
 }
 
 }  // namespace

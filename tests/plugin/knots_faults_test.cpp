@@ -1,11 +1,11 @@
 // The knot and vertex operations when the host fails: every host call failed
-// in turn leaves a sound mesh with its grid and nodes, nothing open, nothing
-// misused; a failed list handles no mesh.
+// in turn leaves the document as it was or as the clean run left it, a sound
+// mesh, nothing open, nothing misused; a failed list handles no mesh.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "MeshLines.h"
+#include "JoinFixture.h"
 #include "edit/Knots.h"
 
 namespace {
@@ -14,7 +14,7 @@ using qx::s::sArt;
 using qx::s::sMesh;
 using qx::s::sMeshSegmentIterator;
 
-class KnotsFaultTest : public qxt::MeshLinesTest {
+class KnotsFaultTest : public qxt::JoinTest {
 protected:
     // A 2 x 1 mesh. Along I from (0, 0): knot, vertex, knot, vertex; from
     // (1, 0): two knots; along J from (0, 0): a vertex, then a knot. Nodes
@@ -55,26 +55,38 @@ protected:
     };
 };
 
-TEST_F(KnotsFaultTest, EveryFailedHostCallLeavesASoundMeshWithItsNodes) {
+// The work is structural (joins and splits give vertices the host's (u, v)
+// and colours), so it is done on the user's mesh with a copy standing by: a
+// failure puts the copy in its place as the mesh was, a success keeps the
+// user's own art object.
+TEST_F(KnotsFaultTest, EveryFailedHostCallLeavesTheMeshAsBeforeOrAsTheCleanRunLeftIt) {
     for (const Op& op : ops_) {
         SCOPED_TRACE(op.what);
         ArtObject* mesh = nullptr;
         std::vector<std::pair<double, double>> nodes;
+        std::string before, clean;
         qxt::FaultSweep([&] { StartSession(); },
                         [&] {
                             mesh = Build();
                             nodes = Nodes(mesh);
+                            before = qxh::dumpDocument();
                         },
                         op.run,
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
-                            ExpectSound(mesh);
-                            EXPECT_EQ(Meshes().size(), 1u);
-                            ai::int32 cellsI = 0, cellsJ = 0;
-                            EXPECT_EQ(sMesh->GetSize(mesh, &cellsI, &cellsJ), kNoErr);
-                            EXPECT_EQ(cellsI, 2);
-                            EXPECT_EQ(cellsJ, 1);
-                            EXPECT_EQ(Nodes(mesh), nodes);
+                            const std::vector<ArtObject*> meshes = Meshes();
+                            ASSERT_EQ(meshes.size(), 1u);
+                            ExpectSound(meshes[0]);
+                            EXPECT_EQ(Nodes(meshes[0]), nodes);
+                            const std::string after = qxh::dumpDocument();
+                            if (faulted.empty()) {
+                                EXPECT_EQ(meshes[0], mesh) << "the user's art object stays";
+                                EXPECT_NE(after, before) << "the fixture gives the operation no work";
+                                clean = after;
+                            } else if (!SilentFault(faulted)) {
+                                EXPECT_TRUE(after == before || after == clean)
+                                    << "neither as before nor the clean result:\n" << after;
+                            }
                         });
     }
 }
@@ -97,7 +109,8 @@ TEST_F(KnotsFaultTest, AStepThatAlwaysFailsEndsEveryWalk) {
             op.run();
             qxh::watch().faults.clear();
             ExpectClean();
-            ExpectSound(mesh);
+            ASSERT_EQ(Meshes().size(), 1u);
+            ExpectSound(Meshes()[0]);
         }
     }
 }

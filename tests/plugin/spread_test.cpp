@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace {
 
 using qxt::Anchor;
+using qxt::Dir;
 using qxt::kIm;
 using qxt::kIp;
 using qxt::kJm;
@@ -212,21 +214,160 @@ TEST_F(SpreadOpTest, TheHandednessVoteTurnsTheMinority) {
 }
 
 TEST_F(SpreadOpTest, OfTwoNodesTheOneWithShorterCrossHandlesIsTurned) {
-    for (double farV : {3.0, 6.0}) {
-        SCOPED_TRACE(farV);
+    const struct {
+        const char* what;
+        Pt2 far0, far1;  // where nodes (0, 1) and (1, 1) are put
+        Pt2 a, b;        // the path
+        int side;        // handedness of both nodes afterwards
+    } cases[] = {
+        // Node 0 at (0, -1) keeps its handle above it (counter-clockwise),
+        // node 1 at (1, 1) has its handle below (clockwise). Reach 4/3
+        // against 2/3: node 1 turns; against 5/3: node 0 turns.
+        {"node 1 shorter", {0, 3}, {1, 3}, {0, -1}, {1, 1}, 0},
+        {"node 0 shorter", {0, 3}, {1, 6}, {0, -1}, {1, 1}, 1},
+        // A straight run at v = 0.25, next to both nodes' old handles: each
+        // is pointed at its far node, node 0's up and node 1's down, both
+        // reaching 1. On equal reach the lower-index node turns.
+        {"equal reach", {0, 3.25}, {1, -2.75}, {0, 0.25}, {1, 0.25}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         StartSession();
         ArtObject* mesh = NewMesh(1, 1);
-        MoveNode(mesh, 0, 1, {0, 3});
-        MoveNode(mesh, 1, 1, {1, farV});
+        MoveNode(mesh, 0, 1, c.far0);
+        MoveNode(mesh, 1, 1, c.far1);
         Select(mesh, {"0,0", "1,0"});
-        // Node 0 at (0, -1) keeps its handle above it (counter-clockwise),
-        // node 1 at (1, 1) has its handle below (clockwise).
-        NewPath(Straight({{0, -1}, {1, 1}}));
+        NewPath(Straight({c.a, c.b}));
         EXPECT_EQ(qx::align::NodesSpreadAlongPath(0, 1, 0), 0);
-        // Reach 4/3 against 2/3: node 1 turns; against 5/3: node 0 turns.
-        const int side = farV == 3.0 ? 0 : 1;
-        EXPECT_EQ(Clockwise(mesh, 0, 0), side);
-        EXPECT_EQ(Clockwise(mesh, 1, 0), side);
+        EXPECT_EQ(Clockwise(mesh, 0, 0), c.side);
+        EXPECT_EQ(Clockwise(mesh, 1, 0), c.side);
+        ExpectClean();
+    }
+}
+
+// The run is laid on the user's own mesh: its art object stays, and so does
+// its being the key object.
+TEST_F(SpreadOpTest, TheMeshKeepsItsArtObjectAndStaysTheKeyObject) {
+    ArtObject* mesh = RowMesh();
+    NewPath(Straight({{0, -1}, {1, -1.5}, {2, -1}, {3, -1.5}}));
+    qxh::document().keyArt = mesh;
+    EXPECT_EQ(Click(157, 0), kNoErr);
+    ASSERT_EQ(Meshes().size(), 1u);
+    EXPECT_EQ(Meshes()[0], mesh);
+    EXPECT_EQ(qxh::document().keyArt, mesh);
+    EXPECT_EQ(NodePoint(mesh, 1, 0), Pt2(1, -1.5));
+    ExpectClean();
+}
+
+// The nodes go to the anchors ((n - 1) k)/(count - 1) rounded to the nearest
+// whole index: 4 nodes on 6 anchors take anchors 0, 2 (of 1.67), 3 (of 3.33)
+// and 5.
+TEST_F(SpreadOpTest, EachNodeGoesToTheNearestAnchor) {
+    const struct {
+        int anchors;
+        std::vector<double> xs;  // where nodes (0, 0) .. (3, 0) go
+        const char* kinds;
+    } cases[] = {
+        {7, {0, 2, 4, 6}, "NKNKNKN"},
+        {6, {0, 2, 3, 5}, "NKNNKN"},
+        {4, {0, 1, 2, 3}, "NNNN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchors);
+        StartSession();
+        ArtObject* mesh = RowMesh();
+        std::vector<Pt2> points;
+        for (int k = 0; k < c.anchors; ++k) points.push_back({double(k), -1});
+        NewPath(Straight(points));
+        EXPECT_EQ(Click(157, 0), kNoErr);
+        for (ai::int32 i = 0; i <= 3; ++i) EXPECT_EQ(NodePoint(mesh, i, 0), Pt2(c.xs[size_t(i)], -1)) << i;
+        EXPECT_EQ(ReadLine(mesh, 0, 0, kAIMeshIAxis, true).kinds, c.kinds);
+        ExpectClean();
+    }
+}
+
+// Ties: of equally near block corners the first in the order (corner 0 to
+// A, corner 0 to B, corner 1 to A, ...) names the side; equal sums of the
+// two directions give the run's lower end the path's first anchor.
+TEST_F(SpreadOpTest, TiesGoToTheFirstCornerAndToTheLowerEnd) {
+    const struct {
+        const char* what;
+        ai::int32 cellsI, cellsJ;
+        bool whole;  // else the row j = 0
+        Pt2 a, b;
+        ai::int32 takesA[2], takesB[2];  // nodes
+    } cases[] = {
+        // Corners 0 (0, 0) and 1 (3, 0) equally near A: corner 0 wins, and
+        // its neighbour nearer B (corner 3) closes the side i = 0.
+        {"two corners equally near", 3, 2, true, {1.5, -0.125}, {1.5, 5}, {0, 0}, {0, 2}},
+        // |P0 - A| + |P1 - B| equals |P0 - B| + |P1 - A|.
+        {"both directions equally long", 1, 1, false, {0.5, -1}, {0.5, -3}, {0, 0}, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        ArtObject* mesh = NewMesh(c.cellsI, c.cellsJ);
+        if (c.whole)
+            SelectWhole(mesh);
+        else
+            Select(mesh, {"0,0", "1,0"});
+        NewPath(Straight({c.a, c.b}));
+        EXPECT_EQ(qx::align::NodesSpreadAlongPath(0, 1, 0), 0);
+        EXPECT_EQ(NodePoint(mesh, c.takesA[0], c.takesA[1]), c.a);
+        EXPECT_EQ(NodePoint(mesh, c.takesB[0], c.takesB[1]), c.b);
+        ExpectClean();
+    }
+}
+
+// Every run node ends with its two cross handles opposite each other and at
+// 90 degrees to the run: also a node placed onto its old cross handle (the
+// turn leaves that handle retracted), and the interior run's nodes that the
+// vote turns over (both cross handles of each).
+TEST_F(SpreadOpTest, EveryRunNodesCrossHandlesAreOppositeAndAtRightAnglesToTheRun) {
+    const struct {
+        const char* what;
+        const char* document;
+        ai::int32 j;  // the run's line, along I
+    } cases[] = {
+        {"a node placed onto its cross handle",
+         R"({"layers": [{"children": [{"type": "mesh", "selected": true, "grid": {"I": 3, "J": 2, "origin": [0, 0], "cell": [1, 3],)"
+         R"( "nodes": [{"node": [0, 1], "selected": true}, {"node": [3, 1], "selected": true}]}},)"
+         R"( {"type": "path", "selected": true, "segments": [{"p": [0, 2]}, {"p": [1, 4]}, {"p": [2, 2]}, {"p": [3, 4]}]}]}]})",
+         1},
+        {"an interior run turned in part",
+         R"({"layers": [{"children": [{"type": "mesh", "selected": true, "grid": {"I": 3, "J": 2, "origin": [0, 0], "cell": [1, 3],)"
+         R"( "nodes": [{"node": [0, 1], "selected": true}, {"node": [3, 1], "selected": true}]}},)"
+         R"( {"type": "path", "selected": true, "segments": [{"p": [0, 3]}, {"p": [3, 3.2]}, {"p": [2, 2.9]}, {"p": [1, 3.1]}]}]}]})",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        const std::optional<std::string> error = qxh::loadDocumentText(c.document);
+        ASSERT_FALSE(error) << *error;
+        EXPECT_EQ(Click(157, 0), kNoErr);
+        ASSERT_EQ(Meshes().size(), 1u);
+        ArtObject* mesh = Meshes()[0];
+        for (ai::int32 i = 0; i <= 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "node " << i << "," << c.j);
+            const Pt2 up = Offset(mesh, i, c.j, kJp), down = Offset(mesh, i, c.j, kJm);
+            // The run's direction at the node: between its I+ handle and its
+            // I- handle reversed, where it has them.
+            auto unit = [&](Dir d) {
+                const Pt2 o = Offset(mesh, i, c.j, d);
+                const double l = std::hypot(o.first, o.second);
+                return l > 0 ? Pt2(o.first / l, o.second / l) : Pt2(0, 0);
+            };
+            const Pt2 plus = i < 3 ? unit(kIp) : Pt2(0, 0), minus = i > 0 ? unit(kIm) : Pt2(0, 0);
+            const Pt2 along{plus.first - minus.first, plus.second - minus.second};
+            const double lu = std::hypot(up.first, up.second), ld = std::hypot(down.first, down.second),
+                         la = std::hypot(along.first, along.second);
+            ASSERT_GT(lu, 1e-3);
+            ASSERT_GT(ld, 1e-3);
+            ASSERT_GT(la, 1e-3);
+            EXPECT_NEAR((up.first * down.first + up.second * down.second) / (lu * ld), -1, 1e-5);
+            EXPECT_NEAR((up.first * along.first + up.second * along.second) / (lu * la), 0, 1e-5);
+        }
         ExpectClean();
     }
 }

@@ -114,8 +114,6 @@ bool ChangesNothing(int id, int combination) {
 // that change a mesh in place, node by node, and end their work on a mesh
 // where a failed step finds it (they keep no record to restore from).
 const std::map<int, std::set<std::string>> kStepwise = {
-    {134, {"MeshSegment.DeleteKnots", "MeshSegment.GetEnd", "MeshSegment.GetStart", "MeshSegment.GetStartControl", "MeshSegment.Next", "MeshSegment.Reverse", "MeshSegment.SetPoints", "MeshSegment.Split"}},
-    {135, {"Mesh.GetNode", "MeshSegment.DeleteKnots", "MeshSegment.GetEnd", "MeshSegment.GetStartControl", "MeshSegment.Join", "MeshSegment.NextOnAxis", "MeshSegment.Reverse", "MeshSegment.SetPoints", "MeshSegment.Split", "MeshVertex.GetSegment"}},
     {136, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {137, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {138, {"MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
