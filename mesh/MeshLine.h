@@ -205,9 +205,11 @@ public:
     }
     void Done() { fDone = true; }
 
-private:
+    // Puts the recorded selection back now, and then nothing more when the
+    // holder goes; a failed step is thrown.
     void Restore() {
         using namespace qx::s;
+        fDone = true;
         CSelectionHold selection;
         selection.Get(fMesh);
         ZF_WriteVertexSelection(fMesh, selection.s, fSelected, false);
@@ -216,6 +218,7 @@ private:
         if (fFlag && !any) ZF_RaiseSelectedFlag(fMesh, selection.s);
     }
 
+private:
     ArtObject* fMesh = nullptr;  // null until a selection is recorded
     std::vector<char> fSelected;
     bool fFlag = false;

@@ -373,18 +373,19 @@ TEST_F(ColorMoveTest, EveryCellOfTheColourButtonsChangesTheMesh) {
     }
 }
 
-// A node the host does not hand out leaves its step undone and nothing open;
-// the other steps go on.
-TEST_F(ColorMoveTest, ANodeTheHostRefusesLeavesItsPairAlone) {
+// A node the host does not hand out in a later step puts back the steps
+// done before it, leaves nothing open and is answered.
+TEST_F(ColorMoveTest, ANodeTheHostRefusesPutsBackTheStepsBeforeIt) {
     ArtObject* mesh = PaintedMesh(2, 1);
     Select(mesh, {"0,0", "2,1"});
-    // Six nodes for the region, then (0, 0), (2, 0), (0, 1), (2, 1).
-    qxh::watch().faults.failNth("Mesh.GetNode", 8);
-    qx::color::Flip(kAIMeshIAxis);
+    // Six nodes for the region, then (0, 0), (2, 0), (0, 1), (2, 1): the
+    // first row's pair is exchanged, the second's cannot be.
+    qxh::watch().faults.failNth("Mesh.GetNode", 9);
+    EXPECT_NE(qx::color::Flip(kAIMeshIAxis), 0);
     EXPECT_EQ(qxh::watch().faults.injected, 1);
     qxh::watch().faults.clear();
-    ExpectColors(mesh, [](int i, int j) { return j == 1 ? At{2 - i, 1} : At{i, 0}; });
-    EXPECT_EQ(Selected(mesh), Labels({"0,0", "0,1", "2,1"}));
+    ExpectUnchanged(mesh);
+    EXPECT_EQ(Selected(mesh), Labels({"0,0", "2,1"}));
     ExpectClean();
 }
 

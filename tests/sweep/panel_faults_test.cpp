@@ -116,10 +116,6 @@ bool ChangesNothing(int id, int combination) {
 const std::map<int, std::set<std::string>> kStepwise = {
     {134, {"MeshSegment.DeleteKnots", "MeshSegment.GetEnd", "MeshSegment.GetStart", "MeshSegment.GetStartControl", "MeshSegment.Next", "MeshSegment.Reverse", "MeshSegment.SetPoints", "MeshSegment.Split"}},
     {135, {"Mesh.GetNode", "MeshSegment.DeleteKnots", "MeshSegment.GetEnd", "MeshSegment.GetStartControl", "MeshSegment.Join", "MeshSegment.NextOnAxis", "MeshSegment.Reverse", "MeshSegment.SetPoints", "MeshSegment.Split", "MeshVertex.GetSegment"}},
-    {136, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {137, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {138, {"MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {139, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     // The mesh from a brush grid sets its nodes' smooth flags through the
     // shared walk, which ends without a code when the host will not hand
     // out the mesh's size or a node.
@@ -129,10 +125,10 @@ const std::map<int, std::set<std::string>> kStepwise = {
     {146, {"MeshSegment.GetEnd", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next"}},
     {147, {"MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.Next", "MeshVertex.SetPoint"}},
     {148, {"MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.Next", "MeshVertex.SetPoint"}},
-    {149, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {154, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {156, {"Mesh.GetNode", "MeshSelection.SelectVertex"}},
-    {158, {"Mesh.EvalColor", "Mesh.EvalOpacity", "Mesh.EvalPoint", "Mesh.FindUV", "Mesh.GetNode", "Mesh.GetSelection", "Mesh.GetSize", "MeshSelection.SelectVertex", "MeshVertex.GetPoint", "MeshVertex.GetUV", "MeshVertex.SetColor", "MeshVertex.SetOpacity", "Raster.GetRasterInfo", "Raster.GetRasterMatrix", "Raster.GetRasterTile"}},
+    // The surface capture asks whether a point lies on the mesh below; a
+    // failed question reads as "no", and the node is deselected unpainted.
+    {158, {"Mesh.FindUV"}},
     {159, {"Mesh.GetNode", "MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
     {160, {"MeshSelection.SelectVertex", "MeshVertex.Next"}},
     {166, {"MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
