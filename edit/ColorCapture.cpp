@@ -286,6 +286,7 @@ int _CatchFromMeshSurface(ArtObject* surface, ArtObject* mesh, int edgeCorrectio
 int CatchFromRaster(int edgeCorrection) {
     CSelectedArt meshes(kMeshArt);
     CSelectedArt images({kRasterArt, kPlacedArt});
+    if (meshes.Result() != kNoErr || images.Result() != kNoErr) return 1;  // nothing to work on
     if (meshes.Count() == 0 || images.Count() == 0) return 0;
     const AIArtHandle image = images[0];  // the topmost; any others are ignored
     CNewArtHold made;  // a placed image's raster, disposed of however the capture ends
@@ -308,6 +309,7 @@ int CatchFromRaster(int edgeCorrection) {
 
 int CatchFromMeshSurface(int edgeCorrection) {
     CSelectedArt meshes(kMeshArt);
+    if (meshes.Result() != kNoErr) return 1;  // nothing to work on
     const ai::int32 count = meshes.Count();
     if (count < 2) return 0;
     return RunEdit([&](CColorEdit& edit) {

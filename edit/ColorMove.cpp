@@ -284,6 +284,7 @@ template <class Worker>
 int ForEachMesh(Worker worker) {
     return RunEdit([&](CColorEdit& edit) {
         CSelectedArt meshes(kMeshArt);
+        Check(meshes.Result());  // no mesh to work on, and a failure all the same
         for (ai::int32 k = 0; k < meshes.Count(); ++k) worker(edit, meshes[k]);
     });
 }
@@ -333,6 +334,7 @@ int Pattern(int onlyI, int onlyJ) {
 int Copy(int fromBottom, int swapIJ) {
     return RunEdit([&](CColorEdit& edit) {
         CSelectedArt meshes(kMeshArt);
+        Check(meshes.Result());
         const ai::int32 count = meshes.Count();
         if (count < 2) return;
         // The key object is the source when it is one of the selected
