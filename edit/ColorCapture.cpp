@@ -1,12 +1,17 @@
 // Capturing node colours: each selected node of the selected meshes takes the
 // colour found under it in a raster or placed image, or on the bottommost
 // selected mesh. A selected node that took no colour is deselected, so that
-// the selection afterwards shows which nodes did.
+// the selection afterwards shows which nodes did. A capture is one edit over
+// all its meshes: when the host fails a call on the way, every node it
+// changed gets its colour, opacity and selection back, and it answers 1.
 #include "ColorCapture.h"
 
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
+#include "../mesh/ArtHold.h"
 #include "../mesh/SelectedArt.h"
 #include "ColorNodes.h"
 
@@ -23,31 +28,35 @@ const AIReal kEdgeShift = AIReal(0.05f);
 
 // Where node (i, j) is sampled: its own position, or with edge correction the
 // point of the mesh at its (u, v) moved kEdgeShift inwards across each border
-// it lies on. False when the host could not say.
-bool SamplePoint(const CMeshNodes& g, AIMeshVertexIterator node, ai::int32 i, ai::int32 j,
-                 bool edgeCorrection, AIRealPoint& out) {
-    if (!edgeCorrection) return sMeshVertexIterator->GetPoint(node, &out) == kNoErr;
+// it lies on. A point the host cannot give is thrown.
+AIRealPoint SamplePoint(const CMeshNodes& g, AIMeshVertexIterator node, ai::int32 i, ai::int32 j,
+                        bool edgeCorrection) {
+    AIRealPoint out{0, 0};
+    if (!edgeCorrection) {
+        Check(sMeshVertexIterator->GetPoint(node, &out));
+        return out;
+    }
     AIReal u = 0, v = 0;
-    if (sMeshVertexIterator->GetUV(node, &u, &v) != kNoErr) return false;
+    Check(sMeshVertexIterator->GetUV(node, &u, &v));
     if (i == 0) u += kEdgeShift;
     else if (i == g.I) u -= kEdgeShift;
     if (j == 0) v += kEdgeShift;
     else if (j == g.J) v -= kEdgeShift;
-    return sMesh->EvalPoint(g.mesh, u, v, &out) == kNoErr;
+    Check(sMesh->EvalPoint(g.mesh, u, v, &out));
+    return out;
 }
 
 // Visits every selected node, i outer and j inner, with its sample point;
-// `paint` answers whether the node took a colour, and a node that did not
-// (or whose sample point the host could not give) is deselected.
+// `paint` writes the node's colour through g and answers whether it found
+// one, and a node that took none is deselected.
 template <class Paint>
-void PaintSelectedNodes(const CMeshNodes& g, bool edgeCorrection, Paint paint) {
+void PaintSelectedNodes(CMeshNodes& g, bool edgeCorrection, Paint paint) {
     CVertexHold node;
     for (ai::int32 i = 0; i <= g.I; ++i)
         for (ai::int32 j = 0; j <= g.J; ++j) {
-            if (!g.Node(i, j, node) || !g.Selected(node.v)) continue;
-            AIRealPoint at{0, 0};
-            if (!SamplePoint(g, node.v, i, j, edgeCorrection, at) || !paint(node.v, at))
-                g.Select(node.v, false);
+            g.Node(i, j, node);
+            if (!g.Selected(node.v)) continue;
+            if (!paint(node.v, SamplePoint(g, node.v, i, j, edgeCorrection))) g.Select(node.v, false);
         }
 }
 
@@ -86,16 +95,16 @@ struct RasterSource {
     AIRasterRecord record{};
     const PixelLayout* layout = nullptr;  // null when no pixel of it can be read
     bool styleRead = false;
-    bool styleOk = false;
     HostPathStyle style{};  // the raster's fill tints gray images
 
-    // The fill, read once, when the first gray pixel asks for it.
+    // The fill, read once, when the first gray pixel asks for it; a style
+    // the host will not give is thrown, since it decides the colour.
     const HostPathStyle* Fill() {
         if (!styleRead) {
+            Check(sPathStyle->GetPathStyle(raster, &style));
             styleRead = true;
-            styleOk = sPathStyle->GetPathStyle(raster, &style) == kNoErr;
         }
-        return styleOk && style.fillPaint ? &style : nullptr;
+        return style.fillPaint ? &style : nullptr;
     }
 };
 
@@ -120,8 +129,9 @@ void GrayRecord(RasterSource& src, std::uint8_t p0, CColorOpacity& record) {
 }
 
 // Paints one node from the pixel under `at`; false when it lies outside the
-// image (its border included) or the pixel cannot be read.
-bool PaintFromPixel(RasterSource& src, AIMeshVertexIterator node, const AIRealPoint& at) {
+// image (its border included) or the image has no pixels the capture reads.
+// A pixel the host will not copy is thrown.
+bool PaintFromPixel(RasterSource& src, CMeshNodes& g, AIMeshVertexIterator node, const AIRealPoint& at) {
     AIRealPoint xy{0, 0};
     sMath->AIRealMatrixXformPoint(&src.toImage, &at, &xy);
     const AIReal width = AIReal(src.record.bounds.right), height = AIReal(src.record.bounds.bottom);
@@ -139,7 +149,7 @@ bool PaintFromPixel(RasterSource& src, AIMeshVertexIterator node, const AIRealPo
     tile.colBytes = layout->planes;
     tile.planeBytes = 0;
     for (int k = 0; k < layout->planes; ++k) tile.channelInterleave[k] = layout->order[k];
-    if (sRaster->GetRasterTile(src.raster, &area, &tile, &area) != kNoErr) return false;
+    Check(sRaster->GetRasterTile(src.raster, &area, &tile, &area));
 
     CColorOpacity record;
     switch (layout->colorBytes) {
@@ -154,172 +164,158 @@ bool PaintFromPixel(RasterSource& src, AIMeshVertexIterator node, const AIRealPo
     default: GrayRecord(src, p[0], record); break;
     }
     if (layout->alpha) record.opacity = AIReal(float(p[layout->colorBytes]) / 255.0f);
-    record.Write(node);
+    g.Write(node, record);
     return true;
 }
 
 // ---- placed images -----------------------------------------------------------
-// The selected vertices of one mesh, in the host's vertex order.
-struct PointSelection {
-    ArtObject* mesh;
-    std::vector<char> selected;
-    std::size_t count = 0;  // of selected vertices
-};
-
-// Reads which vertices of the mesh are selected; a failure is thrown.
-PointSelection SavePointSelection(ArtObject* mesh) {
-    PointSelection saved{mesh, {}, 0};
-    CSelectionHold selection;
-    selection.Get(mesh);
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(mesh, &vertex.v));
-    while (!sMeshVertexIterator->AtEnd(vertex.v)) {
-        const bool on = sMeshSelection->ContainsVertex(selection.s, vertex.v) != 0;
-        saved.selected.push_back(on ? 1 : 0);
-        saved.count += on;
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-    return saved;
-}
-
-// Gives the mesh the point selection it had; the fewer changes way round:
-// clear and select the few, or select all and deselect the few.
-void RestorePointSelection(const PointSelection& saved) {
-    const bool few = saved.count < saved.selected.size() / 2;
-    Check(sArt->SetArtUserAttr(saved.mesh, kArtSelected, few ? 0 : kArtSelected));
-    if (saved.count == (few ? 0 : saved.selected.size())) return;
-    CSelectionHold selection;
-    selection.Get(saved.mesh);
-    CVertexHold vertex;
-    Check(sMesh->GetStartVertex(saved.mesh, &vertex.v));
-    for (std::size_t k = 0; k < saved.selected.size() && !sMeshVertexIterator->AtEnd(vertex.v);
-         ++k) {
-        if ((saved.selected[k] != 0) == few) sMeshSelection->SelectVertex(selection.s, vertex.v, few);
-        Check(sMeshVertexIterator->Next(vertex.v));
-    }
-}
-
-// Art made for the length of a capture, disposed of on every path.
-class CArtHold {
+// What the conversion of a placed image can clear: the selected flag of every
+// art object in the document, with each mesh's point selection. The suites
+// select a path's anchors only all together (its selected attribute), so a
+// path comes back with its flag and all its anchors, or none: exact for a
+// path selected as a whole. Groups are left alone: their own flag is set
+// only with their whole subtree.
+class CArtSelection {
 public:
-    AIArtHandle art = nullptr;
-    CArtHold() = default;
-    ~CArtHold() {
-        if (art) sArt->DisposeArt(art);
+    // Reads it all; a failed step is thrown.
+    void Record() {
+        CSelectedArt art({kPathArt, kPlacedArt, kRasterArt, kMeshArt}, 0);
+        Check(art.Result());
+        for (ai::int32 k = 0; k < art.Count(); ++k) {
+            ai::int16 type = 0;
+            Check(sArt->GetArtType(art[k], &type));
+            if (type == kMeshArt) {
+                CSelectionHold selection;
+                selection.Get(art[k]);
+                fMeshes.emplace_back();
+                fMeshes.back().Record(art[k], selection.s);
+            } else {
+                ai::int32 flag = 0;
+                Check(sArt->GetArtUserAttr(art[k], kArtSelected, &flag));
+                fFlags.push_back({art[k], flag & kArtSelected});
+            }
+        }
     }
-    CArtHold(const CArtHold&) = delete;
-    CArtHold& operator=(const CArtHold&) = delete;
+    // Gives every art object what was recorded; every one is tried, and
+    // then a failure is thrown.
+    void Restore() {
+        bool restored = true;
+        for (const auto& f : fFlags) restored &= sArt->SetArtUserAttr(f.first, kArtSelected, f.second) == kNoErr;
+        for (CSelectionKeep& mesh : fMeshes) {
+            try {
+                mesh.Restore();
+            } catch (...) {
+                restored = false;
+            }
+        }
+        if (!restored) throw ASErr(kCantHappenErr);
+    }
+
+private:
+    std::vector<std::pair<AIArtHandle, ai::int32>> fFlags;  // art other than meshes
+    std::deque<CSelectionKeep> fMeshes;
 };
 
 // The placed image's pixels as a raster of their own: a duplicate of the
 // image, converted, directly above it. The conversion deselects everything,
-// so the meshes' point selections and the image's own flag are put back.
-// The raster is left in `made`; on failure nothing of the two is left.
-void RasterFromPlaced(AIArtHandle placed, const CSelectedArt& meshes, CArtHold& made) {
-    std::vector<PointSelection> saved;
-    for (ai::int32 k = 0; k < meshes.Count(); ++k) saved.push_back(SavePointSelection(meshes[k]));
-    CArtHold duplicate;
+// so the document's selection is put back. The raster is left in `made`; on
+// failure nothing of the two is left, and a selection that cannot be put
+// back stops the capture, since the selection says what to paint.
+void RasterFromPlaced(AIArtHandle placed, CNewArtHold& made) {
+    CArtSelection saved;
+    saved.Record();
+    CNewArtHold duplicate;
     Check(sArt->DuplicateArt(placed, kPlaceAbove, placed, &duplicate.art));
     AIArtHandle raster = nullptr;
     Check(sPlaced->ConvertToRaster(duplicate.art, &raster, 0));
-    duplicate.art = nullptr;  // the conversion took it
+    duplicate.Keep();  // the conversion took it
     made.art = raster;
-    // Every mesh gets its selection back even when one cannot; then a
-    // failure stops the capture, since the selection says what to paint.
-    bool restored = true;
-    for (const PointSelection& s : saved) {
-        try {
-            RestorePointSelection(s);
-        } catch (...) {
-            restored = false;
-        }
-    }
-    sArt->SetArtUserAttr(placed, kArtSelected, kArtSelected);
-    if (!restored) throw ASErr(kCantHappenErr);
+    saved.Restore();
+}
+
+// Paints the selected nodes of one mesh from the raster.
+void CatchMeshFromRaster(CColorEdit& edit, ArtObject* raster, ArtObject* mesh, int edgeCorrection) {
+    CMeshNodes& g = edit.Mesh(mesh);
+    g.TakeSelection();
+    g.ReadSize();
+    RasterSource src;
+    src.raster = raster;
+    // Without its matrix and record nothing of the mesh may change.
+    AIRealMatrix matrix{};
+    Check(sRaster->GetRasterMatrix(raster, &matrix));
+    src.record.colorSpace = 255;
+    src.record.bitsPerPixel = 0;
+    Check(sRaster->GetRasterInfo(raster, &src.record));
+    src.toImage = matrix;
+    if (sMath->AIRealMatrixInvert(&src.toImage) != kNoErr || sMath->AIRealMatrixIsSingular(&src.toImage))
+        throw ASErr(kCantHappenErr);
+    // Only pixels that hold every byte the layout reads are sampled.
+    src.layout = LayoutOf(src.record.colorSpace);
+    if (src.layout && src.record.bitsPerPixel / 8 < src.layout->planes) src.layout = nullptr;
+    PaintSelectedNodes(g, edgeCorrection != 0, [&](AIMeshVertexIterator node, const AIRealPoint& at) {
+        return PaintFromPixel(src, g, node, at);
+    });
+}
+
+// Paints the selected nodes of one mesh from the surface mesh.
+void CatchMeshFromSurface(CColorEdit& edit, ArtObject* surface, ArtObject* mesh, int edgeCorrection) {
+    CMeshNodes& g = edit.Mesh(mesh);
+    g.TakeSelection();
+    g.ReadSize();
+    PaintSelectedNodes(g, edgeCorrection != 0, [&](AIMeshVertexIterator node, const AIRealPoint& at) {
+        AIReal u = 0, v = 0;
+        if (sMesh->FindUV(surface, at, &u, &v) != 1) return false;
+        CColorOpacity record;
+        Check(sMesh->EvalColor(surface, u, v, &record.color));
+        Check(sMesh->EvalOpacity(surface, u, v, &record.opacity));
+        g.Write(node, record);
+        return true;
+    });
 }
 
 }  // namespace
 
 int _CatchFromRaster(ArtObject* raster, ArtObject* mesh, int edgeCorrection) {
-    try {
-        CMeshNodes g(mesh);
-        g.TakeSelection();
-        g.ReadSize();
-        RasterSource src;
-        src.raster = raster;
-        // Without its matrix and record nothing of the mesh may change.
-        AIRealMatrix matrix{};
-        Check(sRaster->GetRasterMatrix(raster, &matrix));
-        src.record.colorSpace = 255;
-        src.record.bitsPerPixel = 0;
-        Check(sRaster->GetRasterInfo(raster, &src.record));
-        src.toImage = matrix;
-        if (sMath->AIRealMatrixInvert(&src.toImage) != kNoErr ||
-            sMath->AIRealMatrixIsSingular(&src.toImage))
-            throw 0;
-        // Only pixels that hold every byte the layout reads are sampled.
-        src.layout = LayoutOf(src.record.colorSpace);
-        if (src.layout && src.record.bitsPerPixel / 8 < src.layout->planes) src.layout = nullptr;
-        PaintSelectedNodes(g, edgeCorrection != 0, [&](AIMeshVertexIterator node, const AIRealPoint& at) {
-            return PaintFromPixel(src, node, at);
-        });
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return RunEdit([&](CColorEdit& edit) { CatchMeshFromRaster(edit, raster, mesh, edgeCorrection); });
 }
 
 int _CatchFromMeshSurface(ArtObject* surface, ArtObject* mesh, int edgeCorrection) {
-    try {
-        CMeshNodes g(mesh);
-        g.TakeSelection();
-        g.ReadSize();
-        PaintSelectedNodes(g, edgeCorrection != 0, [&](AIMeshVertexIterator node, const AIRealPoint& at) {
-            AIReal u = 0, v = 0;
-            if (sMesh->FindUV(surface, at, &u, &v) != 1) return false;
-            CColorOpacity record;
-            if (sMesh->EvalColor(surface, u, v, &record.color) != kNoErr ||
-                sMesh->EvalOpacity(surface, u, v, &record.opacity) != kNoErr)
-                return false;
-            record.Write(node);
-            return true;
-        });
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return RunEdit([&](CColorEdit& edit) { CatchMeshFromSurface(edit, surface, mesh, edgeCorrection); });
 }
 
 int CatchFromRaster(int edgeCorrection) {
     CSelectedArt meshes(kMeshArt);
     CSelectedArt images({kRasterArt, kPlacedArt});
+    if (meshes.Result() != kNoErr || images.Result() != kNoErr) return 1;  // nothing to work on
     if (meshes.Count() == 0 || images.Count() == 0) return 0;
     const AIArtHandle image = images[0];  // the topmost; any others are ignored
-    ai::int16 type = 0;
-    if (sArt->GetArtType(image, &type) != kNoErr) return 0;
-    if (type == kRasterArt) {
-        for (ai::int32 k = 0; k < meshes.Count(); ++k) _CatchFromRaster(image, meshes[k], edgeCorrection);
-    } else if (type == kPlacedArt) {
-        ai::int16 kind = 0;
-        if (sPlaced->GetPlacedType(image, &kind) != kNoErr || kind != kPlacedImage) return 0;
-        CArtHold raster;  // disposed of however the capture ends
-        try {
-            RasterFromPlaced(image, meshes, raster);
-        } catch (...) {
-            return 0;
+    CNewArtHold made;  // a placed image's raster, disposed of however the capture ends
+    return RunEdit([&](CColorEdit& edit) {
+        ai::int16 type = 0;
+        Check(sArt->GetArtType(image, &type));
+        AIArtHandle raster = image;
+        if (type == kPlacedArt) {
+            ai::int16 kind = 0;
+            Check(sPlaced->GetPlacedType(image, &kind));
+            if (kind != kPlacedImage) return;
+            RasterFromPlaced(image, made);
+            raster = made.art;
+        } else if (type != kRasterArt) {
+            return;
         }
-        for (ai::int32 k = 0; k < meshes.Count(); ++k)
-            _CatchFromRaster(raster.art, meshes[k], edgeCorrection);
-    }
-    return 0;
+        for (ai::int32 k = 0; k < meshes.Count(); ++k) CatchMeshFromRaster(edit, raster, meshes[k], edgeCorrection);
+    });
 }
 
 int CatchFromMeshSurface(int edgeCorrection) {
     CSelectedArt meshes(kMeshArt);
+    if (meshes.Result() != kNoErr) return 1;  // nothing to work on
     const ai::int32 count = meshes.Count();
     if (count < 2) return 0;
-    for (ai::int32 k = 0; k + 1 < count; ++k) _CatchFromMeshSurface(meshes[count - 1], meshes[k], edgeCorrection);
-    return 0;
+    return RunEdit([&](CColorEdit& edit) {
+        for (ai::int32 k = 0; k + 1 < count; ++k)
+            CatchMeshFromSurface(edit, meshes[count - 1], meshes[k], edgeCorrection);
+    });
 }
 
 }  // namespace color

@@ -1,7 +1,8 @@
 // Painting mesh nodes from an image or from a mesh underneath. Only the
 // selected nodes of the selected meshes are painted; a selected node that
-// takes no colour is deselected. Each operation answers 0; each worker 0, or
-// 1 when it stopped before painting anything.
+// takes no colour is deselected. Each operation and each worker answers 0,
+// or 1 when a host call failed, and then every node it changed has its
+// colour, opacity and selection back.
 #pragma once
 
 #include "../sdk/AITypes.h"

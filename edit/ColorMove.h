@@ -1,7 +1,8 @@
 // Moving node colours among the nodes of a mesh, or from one mesh to others,
 // inside the node box around each mesh's selected nodes. Each operation
-// works on the selected meshes and answers 0; each worker answers 0, or 1
-// when a query it depends on failed before anything changed.
+// works on the selected meshes, each worker on one mesh (or one pair); both
+// answer 0, or 1 when a host call failed, and then every node they changed
+// has its colour, opacity and selection back.
 #pragma once
 
 #include "../sdk/AITypes.h"

@@ -1,11 +1,16 @@
 // The nodes of one mesh as the colour operations see them: the mesh's
 // selection, its size, the node box around its selected nodes, and one node
-// at a time. Runs inside a command (qx::s).
+// at a time. Every colour or selection change goes through here, recorded
+// first, so that one failure anywhere in a command puts back every node the
+// command changed (CColorEdit). Runs inside a command (qx::s).
 #pragma once
+
+#include <deque>
 
 #include "../mesh/ColorOpacity.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/MeshRegion.h"
+#include "../mesh/VertexUndo.h"
 
 namespace qx {
 namespace color {
@@ -17,7 +22,10 @@ public:
     ai::int32 I = 0, J = 0;  // cells
     CMeshRegion reg;         // inclusive node indices
 
-    explicit CMeshNodes(ArtObject* art) : mesh(art) {}
+    // `undo` takes every change made through this mesh's nodes.
+    CMeshNodes(ArtObject* art, CVertexUndo& undo) : mesh(art), fUndo(undo) {}
+    CMeshNodes(const CMeshNodes&) = delete;
+    CMeshNodes& operator=(const CMeshNodes&) = delete;
 
     // The three queries every colour operation depends on; a failure is
     // thrown, before anything of the mesh has changed.
@@ -38,30 +46,76 @@ public:
     ai::int32 W() const { return reg.i1 - reg.i0; }
     ai::int32 H() const { return reg.j1 - reg.j0; }
 
-    // Node (i, j) in place of what `node` held; false, with nothing held,
-    // when the host does not hand it out (the caller leaves that node alone).
-    bool Node(ai::int32 i, ai::int32 j, CVertexHold& node) const {
+    // Node (i, j) in place of what `node` held; a node the host does not hand
+    // out is thrown.
+    void Node(ai::int32 i, ai::int32 j, CVertexHold& node) const {
         node.Release();
-        if (qx::s::sMesh->GetNode(mesh, i, j, &node.v) == kNoErr && node.v) return true;
-        node.v = nullptr;
-        return false;
+        qx::s::Check(qx::s::sMesh->GetNode(mesh, i, j, &node.v));
+        if (!node.v) throw ASErr(kCantHappenErr);
     }
     bool Selected(AIMeshVertexIterator node) const {
         return qx::s::sMeshSelection->ContainsVertex(selection.s, node) != 0;
     }
-    // The host's code is not looked at: a failed (de)selection leaves that
-    // node as it was.
-    void Select(AIMeshVertexIterator node, bool on) const {
-        qx::s::sMeshSelection->SelectVertex(selection.s, node, on);
+    // Selects or deselects the node, its state recorded first; a refused
+    // call is thrown.
+    void Select(AIMeshVertexIterator node, bool on) {
+        fUndo.RecordSelection(node, selection.s);
+        qx::s::Check(qx::s::sMeshSelection->SelectVertex(selection.s, node, on));
     }
+    // Writes the record into the node under the flags, its colour and
+    // opacity recorded first; a refused write is thrown.
+    void Write(AIMeshVertexIterator node, const CColorOpacity& record) {
+        fUndo.RecordColor(node);
+        if (!record.Write(node)) throw ASErr(kCantHappenErr);
+    }
+
+private:
+    CVertexUndo& fUndo;
 };
 
-// A node's record, read fresh (opacity 1.0 first) under the flags; false
-// when the host did not give all of it, and then nothing should be written
-// from it.
-inline bool ReadNode(AIMeshVertexIterator node, CColorOpacity& record) {
-    record = CColorOpacity();
-    return record.Read(node);
+// A node's record, read fresh (opacity 1.0 first) under the flags; a read
+// the host does not give whole is thrown, so nothing is written from it.
+inline CColorOpacity ReadNode(AIMeshVertexIterator node) {
+    CColorOpacity record;
+    if (!record.Read(node)) throw ASErr(kCantHappenErr);
+    return record;
+}
+
+// One colour command: the meshes it opened and one record of every node it
+// changed in any of them. Unless the command says it is done, the record
+// goes back when the edit goes, so a failure in the last mesh also gives
+// the first its colours and selection back.
+class CColorEdit {
+public:
+    CColorEdit() = default;
+    CColorEdit(const CColorEdit&) = delete;
+    CColorEdit& operator=(const CColorEdit&) = delete;
+
+    // A mesh to work on; it keeps its selection for as long as the record
+    // may need it.
+    CMeshNodes& Mesh(ArtObject* art) {
+        fMeshes.emplace_back(art, fUndo);
+        return fMeshes.back();
+    }
+    void Done() { fUndo.Done(); }
+
+private:
+    std::deque<CMeshNodes> fMeshes;  // before the record: their selections outlive it
+    CVertexUndo fUndo;
+};
+
+// Runs `work` (given the edit) as one command: 0 when it ends whole, 1 when
+// something was thrown, and then every node it changed is as it was.
+template <class Work>
+int RunEdit(Work work) {
+    try {
+        CColorEdit edit;
+        work(edit);
+        edit.Done();
+    } catch (...) {
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace color

@@ -217,10 +217,14 @@ public:
         for (char c : fSelected) any = any || c;
         if (fFlag && !any) ZF_RaiseSelectedFlag(mesh, selection.s);
     }
+    // Puts the recorded selection back now, and then nothing more when the
+    // holder goes; a failed step is thrown.
+    void Restore() {
+        fDone = true;
+        PutBack(fMesh);
+    }
 
 private:
-    void Restore() { PutBack(fMesh); }
-
     ArtObject* fMesh = nullptr;  // null until a selection is recorded
     std::vector<char> fSelected;
     bool fFlag = false;

@@ -13,14 +13,16 @@ public:
     // A failed request counts as no match.
     explicit CSelectedArt(ai::int16 type) : CSelectedArt({type}) {}
     // Several types in one request: one list in paint order.
-    explicit CSelectedArt(std::initializer_list<ai::int16> types) {
+    explicit CSelectedArt(std::initializer_list<ai::int16> types) : CSelectedArt(types, kArtSelected) {}
+    // The art of the types whose `whichAttr` attributes are all set; with 0,
+    // every art of the types, selected or not.
+    CSelectedArt(std::initializer_list<ai::int16> types, ai::int32 whichAttr) {
         std::vector<AIMatchingArtSpec> specs;
-        for (ai::int16 type : types) specs.push_back(AIMatchingArtSpec{type, kArtSelected, kArtSelected});
+        for (ai::int16 type : types) specs.push_back(AIMatchingArtSpec{type, whichAttr, whichAttr});
         AIArtHandle** matches = nullptr;
         ai::int32 count = 0;
-        if (qx::s::sAIMatchingArt->GetMatchingArt(specs.data(), ai::int16(specs.size()), &matches,
-                                                  &count) == kNoErr &&
-            matches) {
+        fResult = qx::s::sAIMatchingArt->GetMatchingArt(specs.data(), ai::int16(specs.size()), &matches, &count);
+        if (fResult == kNoErr && matches) {
             fMatches = matches;
             fCount = count;
         }
@@ -32,11 +34,15 @@ public:
     CSelectedArt& operator=(const CSelectedArt&) = delete;
 
     ai::int32 Count() const { return fCount; }
+    // The host's answer to the request, for a caller that must tell a
+    // failed request from no match.
+    ASErr Result() const { return fResult; }
     AIArtHandle operator[](ai::int32 k) const { return (*fMatches)[k]; }
 
 private:
     AIArtHandle** fMatches = nullptr;  // the host's list; null when nothing matched
     ai::int32 fCount = 0;
+    ASErr fResult = kNoErr;
 };
 
 // The per-selection pattern: `work` on each selected art of the type in the

@@ -12,6 +12,7 @@
 #include "ColorFixture.h"
 #include "edit/ColorCapture.h"
 #include "host/document/Document.h"
+#include "host/io/DocumentIO.h"
 
 namespace {
 
@@ -67,6 +68,58 @@ protected:
         EXPECT_EQ(got.c[1], AIReal(float(50 * r) / 255.0f)) << i << "," << j;
         EXPECT_EQ(got.c[2], AIReal(float(200) / 255.0f)) << i << "," << j;
         EXPECT_EQ(o, 1) << i << "," << j;
+    }
+
+    // A selected open path of two anchors, both selected, on top.
+    static ArtObject* SelectedPath() {
+        ArtObject* path = nullptr;
+        EXPECT_EQ(sArt->NewArt(kPathArt, kPlaceAboveAll, nullptr, &path), kNoErr);
+        const AIPathSegment s[2] = {{{10, 10}, {10, 10}, {10, 10}, false}, {{20, 10}, {20, 10}, {20, 10}, false}};
+        EXPECT_EQ(qx::s::sPath->SetPathSegmentCount(path, 2), kNoErr);
+        EXPECT_EQ(qx::s::sPath->SetPathSegments(path, 0, 2, s), kNoErr);
+        EXPECT_EQ(sArt->SetArtUserAttr(path, kArtSelected, kArtSelected), kNoErr);
+        return path;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    }
+
+    // Expects the document's dump to be `before` but for the nodes selected
+    // in it, each painted (and still selected) or deselected with its colour
+    // and opacity kept, and the meshes' counts of selected vertices.
+    static void ExpectOnlyCapturedNodesChanged(const std::string& before) {
+        const std::vector<std::string> was = Lines(before), is = Lines(qxh::dumpDocument());
+        ASSERT_EQ(was.size(), is.size());
+        for (size_t k = 0; k < was.size(); ++k) {
+            if (was[k] == is[k]) continue;
+            const std::string& a = was[k];
+            const std::string& b = is[k];
+            const size_t count = a.find(" selected ");
+            if (a.find("grid ") != std::string::npos && a.find(" vertices ") != std::string::npos) {
+                EXPECT_EQ(a.substr(0, count), b.substr(0, b.find(" selected "))) << a;
+                continue;
+            }
+            const size_t color = a.find(" color "), smooth = a.find(" smooth");
+            if (a.find(" node ") == std::string::npos || a.find(" selected 1 smooth") == std::string::npos ||
+                color == std::string::npos || smooth == std::string::npos) {
+                ADD_FAILURE() << "line " << k << " was: " << a << "\nis: " << b;
+                continue;
+            }
+            EXPECT_EQ(b.substr(0, color), a.substr(0, color));
+            EXPECT_EQ(b.substr(b.find(" smooth")), a.substr(smooth));
+            const bool painted = b.find(" selected 1 smooth") != std::string::npos;
+            if (!painted) {
+                EXPECT_EQ(b.substr(color, b.find(" selected ") - color), a.substr(color, count - color))
+                    << "a node deselected is not painted: " << b;
+            }
+        }
     }
 
     // The document's art, in paint order, with its type.
@@ -241,6 +294,45 @@ TEST_F(ColorCaptureTest, FromAPlacedImageTheArtStaysAsItWas) {
     ExpectClean();
 }
 
+// The conversion of the placed image deselects everything; the capture puts
+// back the selection of every art in the document, also art it does not
+// paint, and a mesh selected as art without a selected point.
+TEST_F(ColorCaptureTest, FromAPlacedImageEveryArtKeepsItsSelection) {
+    const struct {
+        const char* what;
+        std::function<void(ArtObject* painted)> build;
+    } cases[] = {
+        {"a path with both anchors selected", [](ArtObject*) { SelectedPath(); }},
+        {"a mesh selected as art, no point selected",
+         [this](ArtObject*) { SelectArtOnly(PaintedMesh(2, 2)); }},
+        {"most points of the painted mesh selected",
+         [this](ArtObject* painted) {
+             Labels most = Block(0, 2, 0, 2);
+             most.erase("2,2");
+             Select(painted, most);
+         }},
+        {"an unselected path and an unselected mesh",
+         [this](ArtObject*) {
+             ArtObject* path = SelectedPath();
+             ASSERT_EQ(sArt->SetArtUserAttr(path, kArtSelected, 0), kNoErr);
+             PaintedMesh(2, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        ArtObject* mesh = PaintedMesh(2, 2);
+        Select(mesh, {"0,0", "1,1"});
+        Image(kPlacedArt, kRasterAlphaRGBColorSpace, 4, 4, OverMesh(), [](int r, int c, int k) { return k ? 50 * k + 10 * r + c : 128; });
+        c.build(mesh);
+        const std::string before = qxh::dumpDocument();
+        ASSERT_EQ(Click(158, 2), kNoErr);  // [Ctrl]: from the image, without edge correction
+        EXPECT_NE(qxh::dumpDocument(), before);
+        ExpectOnlyCapturedNodesChanged(before);
+        ExpectClean();
+    }
+}
+
 TEST_F(ColorCaptureTest, APlacedImageOfAnotherKindIsIgnored) {
     ArtObject* mesh = PaintedMesh(2, 2);
     ArtObject* placed = Image(kPlacedArt, kRasterRGBColorSpace, 4, 4, OverMesh(), Rgb);
@@ -351,20 +443,37 @@ TEST_F(ColorCaptureTest, EveryCellOfTheCaptureButtonPaints) {
     }
 }
 
-TEST_F(ColorCaptureTest, EveryFailedHostCallLeavesNothingOpenAndTheArtAsItWas) {
+// Every host call of each capture failed in turn: the document is as before
+// the command or as the clean run left it, and a failed write gives the
+// state before, answered non-zero. Named where neither can hold:
+// - a failed yes/no or arithmetic answer reads as a normal one (is the node
+//   selected, does the point lie on the surface, the point in the image):
+//   the node counts as unselected or outside, a third, whole result; a
+//   failed "at end" in the walk that records a mesh's points before the
+//   conversion ends the record early, and the points after it are not
+//   selected again;
+// - a refused disposal keeps the raster made from a placed image beside the
+//   result;
+// - after the conversion of a placed image, which deselects everything, a
+//   refused call that puts a selection back leaves that art as the
+//   conversion left it: only those calls could undo it.
+TEST_F(ColorCaptureTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRunLeftIt) {
     const struct {
         const char* what;
         std::int16_t type;
-        std::function<void()> run;
+        std::function<int()> run;
     } ops[] = {
-        {"raster", kRasterArt, [] { qx::color::CatchFromRaster(1); }},
-        {"placed", kPlacedArt, [] { qx::color::CatchFromRaster(0); }},
-        {"surface", kMeshArt, [] { qx::color::CatchFromMeshSurface(1); }},
+        {"raster", kRasterArt, [] { return qx::color::CatchFromRaster(1); }},
+        {"placed", kPlacedArt, [] { return qx::color::CatchFromRaster(0); }},
+        {"surface", kMeshArt, [] { return qx::color::CatchFromMeshSurface(1); }},
     };
     for (const auto& op : ops) {
         SCOPED_TRACE(op.what);
-        ArtObject* mesh = nullptr;
-        std::vector<std::pair<ArtObject*, int>> before;
+        std::vector<std::pair<ArtObject*, int>> art;
+        std::string before, clean;
+        std::vector<qxh::Call> calls;
+        int answer = 0, writes = 0;
+        size_t run = 0;
         qxt::FaultSweep([&] { StartSession(); },
                         [&] {
                             if (op.type == kMeshArt) {
@@ -372,29 +481,51 @@ TEST_F(ColorCaptureTest, EveryFailedHostCallLeavesNothingOpenAndTheArtAsItWas) {
                             } else {
                                 Image(op.type, kRasterAlphaRGBColorSpace, 4, 4, OverMesh(),
                                       [](int r, int c, int k) { return 60 * k + 10 * r + c; });
+                                SelectedPath();  // art the capture does not paint
                             }
-                            mesh = PaintedMesh(2, 2);
+                            ArtObject* mesh = PaintedMesh(2, 2);
                             Select(mesh, {"0,0", "1,1", "2,1"});
-                            before = Art();
+                            art = Art();
+                            before = qxh::dumpDocument();
                         },
-                        op.run,
+                        [&] { answer = op.run(); },
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
+                            const std::string dump = qxh::dumpDocument();
+                            if (faulted.empty()) {
+                                clean = dump;
+                                calls = qxh::watch().calls;
+                                EXPECT_EQ(answer, 0);
+                                EXPECT_NE(clean, before) << "the fixture gives the capture no work";
+                                return;
+                            }
+                            const size_t n = run++;  // the failed call's place in the clean run
                             // Only a refused disposal can leave the made raster.
                             auto after = Art();
-                            if (faulted == "Art.DisposeArt" && after.size() == before.size() + 1)
+                            if (faulted == "Art.DisposeArt" && after.size() == art.size() + 1)
                                 after.erase(std::find_if(after.begin(), after.end(), [&](const auto& a) {
-                                    return std::find(before.begin(), before.end(), a) == before.end() &&
+                                    return std::find(art.begin(), art.end(), a) == art.end() &&
                                            a.second == kRasterArt;
                                 }));
-                            EXPECT_EQ(after, before);
-                            // A node keeps its colour or took a whole one.
-                            for (int i = 0; i <= 2; ++i)
-                                for (int j = 0; j <= 2; ++j) {
-                                    const HostColor c = ColorOf(mesh, i, j);
-                                    EXPECT_TRUE(c.kind == kHostGrayColor || c.kind == kHostThreeColor);
-                                }
+                            EXPECT_EQ(after, art);
+                            if (faulted == "MeshVertex.SetColor" || faulted == "MeshVertex.SetOpacity") {
+                                ++writes;
+                                EXPECT_EQ(dump, before);
+                                EXPECT_NE(answer, 0);
+                            }
+                            if (dump == before || dump == clean) return;
+                            auto at = [&](const char* fn) {
+                                size_t k = 0;
+                                while (k < calls.size() && calls[k].fn != fn) ++k;
+                                return k;
+                            };
+                            const bool putBack = n > at("Placed.ConvertToRaster") && n < at("Raster.GetRasterMatrix");
+                            EXPECT_TRUE(faulted == "MeshSelection.ContainsVertex" || faulted == "Mesh.FindUV" ||
+                                        faulted == "MeshVertex.AtEnd" || faulted.rfind("Math.", 0) == 0 ||
+                                        faulted == "Art.DisposeArt" || putBack)
+                                << "the document is neither as before nor the clean result";
                         });
+        EXPECT_GT(writes, 0);
     }
 }
 

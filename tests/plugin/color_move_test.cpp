@@ -9,6 +9,7 @@
 #include "ColorFixture.h"
 #include "edit/ColorMove.h"
 #include "host/document/Document.h"
+#include "host/io/DocumentIO.h"
 
 namespace {
 
@@ -69,20 +70,26 @@ TEST_F(ColorMoveTest, ReflectAlongALineOneNodeWideChangesNothing) {
     ExpectUnchanged(mesh);
 }
 
+// Square regions of n cells a side: an even n leaves the centre node, an
+// odd one turns every node, one cell turns its four corners.
 TEST_F(ColorMoveTest, RotateTurnsASquareRegionAQuarterAndBack) {
-    ArtObject* mesh = PaintedMesh(3, 3);
-    Select(mesh, Block(1, 3, 1, 3));  // n = 2
-    qx::color::Rotate(1);
-    // Clockwise, the colour of (x, y) goes to (y, n - x).
-    ExpectColors(mesh, [](int i, int j) {
-        if (i < 1 || j < 1) return At{i, j};
-        const int x = i - 1, y = j - 1;
-        return At{1 + (2 - y), 1 + x};
-    });
-    qx::color::Rotate(0);
-    ExpectUnchanged(mesh);
-    EXPECT_EQ(Selected(mesh), Block(1, 3, 1, 3));
-    ExpectClean();
+    for (int n : {2, 3, 1}) {
+        SCOPED_TRACE(testing::Message() << n << " cells a side");
+        StartSession();
+        ArtObject* mesh = PaintedMesh(4, 4);
+        Select(mesh, Block(1, 1 + n, 1, 1 + n));
+        qx::color::Rotate(1);
+        // Clockwise, the colour of (x, y) goes to (y, n - x).
+        ExpectColors(mesh, [n](int i, int j) {
+            if (i < 1 || j < 1 || i > 1 + n || j > 1 + n) return At{i, j};
+            const int x = i - 1, y = j - 1;
+            return At{1 + (n - y), 1 + x};
+        });
+        qx::color::Rotate(0);
+        ExpectUnchanged(mesh);
+        EXPECT_EQ(Selected(mesh), Block(1, 1 + n, 1, 1 + n));
+        ExpectClean();
+    }
 }
 
 TEST_F(ColorMoveTest, RotateTurnsOnlyTheRingsOfFourThatHoldASelectedNode) {
@@ -299,15 +306,30 @@ TEST_F(ColorCloneTest, ASelectedMeshAsKeyObjectIsTheSourceWhateverAltSays) {
     ExpectUnchanged(top_);
 }
 
-TEST_F(ColorCloneTest, ASourceWithoutSelectedNodesCopiesNothingAndDeselectsTheTargetRegion) {
-    bottom_ = PaintedMesh(2, 2);
-    top_ = PaintedMesh(2, 2);
-    SelectArtOnly(top_);
-    Select(bottom_, {"0,0", "1,1", "2,0"});
-    qx::color::Copy(0, 0);
-    ExpectUnchanged(bottom_);
-    EXPECT_EQ(Selected(bottom_), Labels());
-    ExpectClean();
+// A side without a selected node gives an inverted region: nothing is
+// copied, and the other side's region (the target's always, the source's
+// with exactly two meshes) is deselected.
+TEST_F(ColorCloneTest, ASideWithoutSelectedNodesCopiesNothingAndDeselectsTheOthersRegion) {
+    const struct {
+        const char* what;
+        bool sourceEmpty;
+    } cases[] = {{"a source without selected nodes", true}, {"a target without selected nodes", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        bottom_ = PaintedMesh(2, 2);
+        top_ = PaintedMesh(2, 2);  // the source: [] copies from the top
+        ArtObject* empty = c.sourceEmpty ? top_ : bottom_;
+        ArtObject* other = c.sourceEmpty ? bottom_ : top_;
+        SelectArtOnly(empty);
+        Select(other, {"0,0", "1,1", "2,0"});
+        EXPECT_EQ(qx::color::Copy(0, 0), 0);
+        ExpectUnchanged(bottom_);
+        ExpectUnchanged(top_);
+        EXPECT_EQ(Selected(other), Labels());
+        EXPECT_EQ(Selected(empty), Labels());
+        ExpectClean();
+    }
 }
 
 TEST_F(ColorCloneTest, WithThreeMeshesTheSourceKeepsItsSelection) {
@@ -373,57 +395,105 @@ TEST_F(ColorMoveTest, EveryCellOfTheColourButtonsChangesTheMesh) {
     }
 }
 
-// A node the host does not hand out leaves its step undone and nothing open;
-// the other steps go on.
-TEST_F(ColorMoveTest, ANodeTheHostRefusesLeavesItsPairAlone) {
+// A node the host does not hand out in a later step puts back the steps
+// done before it, leaves nothing open and is answered.
+TEST_F(ColorMoveTest, ANodeTheHostRefusesPutsBackTheStepsBeforeIt) {
     ArtObject* mesh = PaintedMesh(2, 1);
     Select(mesh, {"0,0", "2,1"});
-    // Six nodes for the region, then (0, 0), (2, 0), (0, 1), (2, 1).
-    qxh::watch().faults.failNth("Mesh.GetNode", 8);
-    qx::color::Flip(kAIMeshIAxis);
+    // Six nodes for the region, then (0, 0), (2, 0), (0, 1), (2, 1): the
+    // first row's pair is exchanged, the second's cannot be.
+    qxh::watch().faults.failNth("Mesh.GetNode", 9);
+    EXPECT_NE(qx::color::Flip(kAIMeshIAxis), 0);
     EXPECT_EQ(qxh::watch().faults.injected, 1);
     qxh::watch().faults.clear();
-    ExpectColors(mesh, [](int i, int j) { return j == 1 ? At{2 - i, 1} : At{i, 0}; });
-    EXPECT_EQ(Selected(mesh), Labels({"0,0", "0,1", "2,1"}));
+    ExpectUnchanged(mesh);
+    EXPECT_EQ(Selected(mesh), Labels({"0,0", "2,1"}));
     ExpectClean();
 }
 
-TEST_F(ColorMoveTest, EveryFailedHostCallLeavesNothingOpenAndEveryColourWhole) {
+// A 4 x 4-node region, every node selected, knots and vertices between
+// nodes on its chains; each node its own colour and opacity, exact in every
+// build's reals. With any node after the region's sixteen refused, the
+// rings turned before it turn back.
+TEST_F(ColorMoveTest, ARotationThatCannotReadALaterRingGivesTheStateBeforeTheClick) {
+    std::string nodes;
+    for (int j = 0; j <= 3; ++j)
+        for (int i = 0; i <= 3; ++i)
+            nodes += (nodes.empty() ? "" : ", ") + std::string(R"({"node": [)") + std::to_string(i) + ", " +
+                     std::to_string(j) + R"(], "color": {"kind": "gray", "values": [)" +
+                     std::to_string(CodeOf(i, j) / 64.0) + R"(]}, "opacity": )" +
+                     std::to_string((63 - CodeOf(i, j)) / 64.0) + R"(, "selected": true})";
+    const std::string document =
+        R"({"version": 1, "layers": [{"name": "L", "children": [{"type": "mesh", "selected": true, "grid": {"I": 3, "J": 3, )"
+        R"("origin": [0, 0], "cell": [10, 10], "nodes": [)" + nodes +
+        R"(], "chains": [{"from": [1, 1], "to": [2, 1], "vertices": [{"at": 0.4, "selected": true}], "knots": [2, 1]}, )"
+        R"({"from": [0, 0], "to": [0, 1], "knots": [3]}, {"from": [2, 2], "to": [2, 3], "vertices": [{"at": 0.5}]}]}}]}]})";
+    // The region takes nodes 1 to 16; the two rings' quadruples take 17 to 32.
+    for (int nth : {17, 21, 24, 25, 32}) {
+        SCOPED_TRACE(testing::Message() << "Mesh.GetNode #" << nth);
+        StartSession();
+        ASSERT_FALSE(qxh::loadDocumentText(document));
+        const std::string before = qxh::dumpDocument();
+        qxh::watch().faults.failNth("Mesh.GetNode", nth);
+        EXPECT_NE(qx::color::Rotate(1), 0);
+        EXPECT_EQ(qxh::watch().faults.injected, 1);
+        qxh::watch().faults.clear();
+        EXPECT_EQ(qxh::dumpDocument(), before);
+        ExpectClean();
+    }
+}
+
+// Every host call of each operation failed in turn: the document is as
+// before the command or as the clean run left it, and a failed write always
+// gives the state before, answered non-zero. Only a failed yes/no question
+// (is the node selected, is the whole mesh selected) reads as a normal
+// "no": it steers the work to a third, whole result.
+TEST_F(ColorMoveTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRunLeftIt) {
     const struct {
         const char* what;
-        std::function<void()> run;
+        std::function<int()> run;
     } ops[] = {
-        {"Shift", [] { qx::color::Shift(kAIMeshIAxis, kAIMeshAxisIncreasing); }},
-        {"Flip", [] { qx::color::Flip(kAIMeshJAxis); }},
-        {"Rotate square", [] { qx::color::Rotate(1); }},
-        {"Spread", [] { qx::color::Spread(kAIMeshJAxis, kAIMeshAxisDecreasing); }},
-        {"Pattern", [] { qx::color::Pattern(0, 0); }},
-        {"Copy", [] { qx::color::Copy(1, 1); }},
+        {"Shift", [] { return qx::color::Shift(kAIMeshIAxis, kAIMeshAxisIncreasing); }},
+        {"Flip", [] { return qx::color::Flip(kAIMeshJAxis); }},
+        {"Rotate square", [] { return qx::color::Rotate(1); }},
+        {"Spread", [] { return qx::color::Spread(kAIMeshJAxis, kAIMeshAxisDecreasing); }},
+        {"Pattern", [] { return qx::color::Pattern(0, 0); }},
+        {"Copy", [] { return qx::color::Copy(1, 1); }},
     };
     for (const auto& op : ops) {
         SCOPED_TRACE(op.what);
-        ArtObject* a = nullptr;
-        ArtObject* b = nullptr;
+        std::string before, clean;
+        int answer = 0, writes = 0;
         qxt::FaultSweep([&] { StartSession(); },
                         [&] {
-                            a = PaintedMesh(2, 2);
-                            b = PaintedMesh(2, 2);
+                            ArtObject* a = PaintedMesh(2, 2);
+                            ArtObject* b = PaintedMesh(2, 2);
                             Select(a, {"1,0", "2,1"});
                             Select(b, {"0,1", "1,2"});
+                            before = qxh::dumpDocument();
                         },
-                        op.run,
+                        [&] { answer = op.run(); },
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
-                            for (ArtObject* m : {a, b}) {
-                                ASSERT_TRUE(qxh::isLive(m));
-                                for (int i = 0; i <= 2; ++i)
-                                    for (int j = 0; j <= 2; ++j) {
-                                        const auto got = Holds(m, i, j);
-                                        EXPECT_NE(got.first, At(-1, -1));
-                                        EXPECT_NE(got.second, At(-1, -1));
-                                    }
+                            const std::string dump = qxh::dumpDocument();
+                            if (faulted.empty()) {
+                                clean = dump;
+                                EXPECT_EQ(answer, 0);
+                                EXPECT_NE(clean, before) << "the fixture gives the operation no work";
+                                return;
+                            }
+                            if (faulted == "MeshVertex.SetColor" || faulted == "MeshVertex.SetOpacity") {
+                                ++writes;
+                                EXPECT_EQ(dump, before);
+                                EXPECT_NE(answer, 0);
+                            } else if (faulted != "MeshSelection.ContainsVertex" && faulted != "MeshSelection.IsFull") {
+                                EXPECT_TRUE(dump == before || dump == clean);
+                            }
+                            if (dump != clean && faulted != "MeshSelection.ContainsVertex") {
+                                EXPECT_NE(answer, 0) << "a failure answered as success";
                             }
                         });
+        EXPECT_GT(writes, 0);
     }
 }
 

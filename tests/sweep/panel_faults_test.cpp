@@ -114,19 +114,15 @@ bool ChangesNothing(int id, int combination) {
 // that change a mesh in place, node by node, and end their work on a mesh
 // where a failed step finds it (they keep no record to restore from).
 const std::map<int, std::set<std::string>> kStepwise = {
-    {136, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {137, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {138, {"MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {139, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {144, {"MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
     {145, {"MeshSegment.GetEnd", "MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth"}},
     {146, {"MeshSegment.GetEnd", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next"}},
     {147, {"MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.Next", "MeshVertex.SetPoint"}},
     {148, {"MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.Next", "MeshVertex.SetPoint"}},
-    {149, {"Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {154, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {156, {"Mesh.GetNode", "MeshSelection.SelectVertex"}},
-    {158, {"Mesh.EvalColor", "Mesh.EvalOpacity", "Mesh.EvalPoint", "Mesh.FindUV", "Mesh.GetNode", "Mesh.GetSelection", "Mesh.GetSize", "MeshSelection.SelectVertex", "MeshVertex.GetPoint", "MeshVertex.GetUV", "MeshVertex.SetColor", "MeshVertex.SetOpacity", "Raster.GetRasterInfo", "Raster.GetRasterMatrix", "Raster.GetRasterTile"}},
+    // The surface capture asks whether a point lies on the mesh below; a
+    // failed question reads as "no", and the node is deselected unpainted.
+    {158, {"Mesh.FindUV"}},
     {159, {"Mesh.GetNode", "MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
     {160, {"MeshSelection.SelectVertex", "MeshVertex.Next"}},
     {166, {"MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
