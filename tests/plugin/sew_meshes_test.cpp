@@ -53,6 +53,25 @@ protected:
         ExpectSound(made);
         return made;
     }
+
+    // Node (i, j)'s handle on its segment along `axis` in `sense`.
+    std::pair<double, double> Handle(ArtObject* mesh, int i, int j, AIMeshAxis axis, AIMeshAxisSense sense) {
+        AIMeshVertexIterator v = nullptr;
+        EXPECT_EQ(sMesh->GetNode(mesh, i, j, &v), kNoErr);
+        AIRealPoint h{0, 0};
+        EXPECT_EQ(sMeshVertexIterator->GetTangent(v, sMeshVertexIterator->GetSegmentIndex(v, axis, sense), &h),
+                  kNoErr);
+        sMeshVertexIterator->Release(v);
+        return std::make_pair(double(h.h), double(h.v));
+    }
+
+    void SetHandle(ArtObject* mesh, int i, int j, AIMeshAxis axis, AIMeshAxisSense sense, const AIRealPoint& to) {
+        AIMeshVertexIterator v = nullptr;
+        ASSERT_EQ(sMesh->GetNode(mesh, i, j, &v), kNoErr);
+        EXPECT_EQ(sMeshVertexIterator->SetTangent(v, sMeshVertexIterator->GetSegmentIndex(v, axis, sense), &to),
+                  kNoErr);
+        sMeshVertexIterator->Release(v);
+    }
 };
 
 // Each modifier's pairing of the two facing sides, and where each source's
@@ -253,15 +272,7 @@ TEST_F(SewMeshesTest, TheAddedRowContinuesTheHandlesIntoEachSide) {
     ASSERT_EQ(SizeI(made), 6);
     ASSERT_EQ(SizeJ(made), 4);
     ExpectSound(made);
-    auto handle = [&](int i, int j, AIMeshAxisSense sense) {
-        AIMeshVertexIterator v = nullptr;
-        EXPECT_EQ(sMesh->GetNode(made, i, j, &v), kNoErr);
-        AIRealPoint h{0, 0};
-        EXPECT_EQ(sMeshVertexIterator->GetTangent(v, sMeshVertexIterator->GetSegmentIndex(v, kAIMeshIAxis, sense), &h),
-                  kNoErr);
-        sMeshVertexIterator->Release(v);
-        return std::make_pair(double(h.h), double(h.v));
-    };
+    auto handle = [&](int i, int j, AIMeshAxisSense sense) { return Handle(made, i, j, kAIMeshIAxis, sense); };
     const double r = std::sqrt(0.5);
     // Row width 3: handles one unit long.
     EXPECT_NEAR(handle(2, 1, kAIMeshAxisIncreasing).first, 2 + r, kNear);
@@ -272,11 +283,62 @@ TEST_F(SewMeshesTest, TheAddedRowContinuesTheHandlesIntoEachSide) {
     };
     expectNear(handle(2, 0, kAIMeshAxisIncreasing), 3, 0);
     expectNear(handle(3, 0, kAIMeshAxisDecreasing), 4, 0);
-    // The retracted handle: its opposite, the row's own handle, shows the way.
+    // The retracted handle: the way from its segment's far vertex.
     expectNear(handle(3, 2, kAIMeshAxisDecreasing), 4, 2);
     // The two parts keep their shapes.
     EXPECT_EQ(NodePoint(made, 6, 4), std::make_pair(8.0, 4.0));
     EXPECT_EQ(NodePoint(made, 2, 4), std::make_pair(2.0, 4.0));
+}
+
+// The new row's cross handles take their directions from the user's
+// geometry alone: a drawn handle into a side is continued, a retracted one
+// goes on the way from its segment's far vertex, whatever the new grid left
+// on the row. Meshes moved elsewhere give the same row, moved.
+TEST_F(SewMeshesTest, TheRowsHandlesFollowTheSidesHandlesWhereverTheMeshesStand) {
+    const struct {
+        bool drawnA, drawnB;  // the handles at a's node (1, 0) and b's node (0, 0) into their meshes
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const std::pair<double, double> moves[] = {{0, 0}, {100, 0}, {-37.5, 61}};
+    for (const auto& c : cases) {
+        for (const auto& move : moves) {
+            SCOPED_TRACE(testing::Message() << "a " << (c.drawnA ? "drawn" : "retracted") << ", b "
+                                            << (c.drawnB ? "drawn" : "retracted") << ", moved by " << move.first
+                                            << ", " << move.second);
+            const double x = move.first, y = move.second;
+            StartSession();
+            // "a" on x 0..10, "b" on x 20..30, both 10 high: the row is 10 wide.
+            Load(Grid("a", 1, 1, x, y, 10, 10) + ", " + Grid("b", 1, 1, x + 20, y, 10, 10));
+            const AIRealPoint intoA = c.drawnA ? AIRealPoint{AIReal(x + 7), AIReal(y - 3)}
+                                               : AIRealPoint{AIReal(x + 10), AIReal(y)};
+            const AIRealPoint intoB = c.drawnB ? AIRealPoint{AIReal(x + 24), AIReal(y + 3)}
+                                               : AIRealPoint{AIReal(x + 20), AIReal(y)};
+            SetHandle(Art("a"), 1, 0, kAIMeshIAxis, kAIMeshAxisDecreasing, intoA);
+            SetHandle(Art("b"), 0, 0, kAIMeshIAxis, kAIMeshAxisIncreasing, intoB);
+            ASSERT_EQ(MeshAddTwo(0, 0, 1), 0);
+            ExpectClean();
+            const auto meshes = Meshes();
+            ASSERT_EQ(meshes.size(), 1u);
+            ArtObject* made = meshes[0];
+            ASSERT_EQ(SizeI(made), 3);
+            ASSERT_EQ(SizeJ(made), 1);
+            // A third of the row's width along the continued direction:
+            // (3, 3) from a's drawn handle, (-4, -3) from b's, and straight
+            // across from each far vertex where retracted.
+            const double third = 10.0 / 3, r = std::sqrt(0.5);
+            const std::pair<double, double> wantA =
+                c.drawnA ? std::make_pair(x + 10 + third * r, y + third * r) : std::make_pair(x + 10 + third, y);
+            const std::pair<double, double> wantB = c.drawnB
+                                                        ? std::make_pair(x + 20 - third * 0.8, y - third * 0.6)
+                                                        : std::make_pair(x + 20 - third, y);
+            const auto gotA = Handle(made, 1, 0, kAIMeshIAxis, kAIMeshAxisIncreasing);
+            const auto gotB = Handle(made, 2, 0, kAIMeshIAxis, kAIMeshAxisDecreasing);
+            const double tol = sizeof(AIReal) == 4 ? 1e-4 : 1e-9;
+            EXPECT_NEAR(gotA.first, wantA.first, tol);
+            EXPECT_NEAR(gotA.second, wantA.second, tol);
+            EXPECT_NEAR(gotB.first, wantB.first, tol);
+            EXPECT_NEAR(gotB.second, wantB.second, tol);
+        }
+    }
 }
 
 // Colours at a seam in move mode, with both check boxes off: gray meets
