@@ -286,7 +286,10 @@ int CManyMeshAdd::Mx1() {
     int acc = startCell, joinedCells = 1;
     for (int pass = 0; pass < count; ++pass) {
         int next = -1, cl = -1, cm = -1;
-        for (int j = 0; j < count && next < 0; ++j) {
+        // Only the meshes with a corner at l can go on from side l-m.
+        const ZS_POINTS4& at = points[size_t(l)];
+        for (int c = 0; c < at.count && next < 0; ++c) {
+            const int j = at.corners[c].mesh;
             if (used[size_t(j)]) continue;
             for (int s = 0; s < 4; ++s) {
                 const int x = pointOf(j, s), y = pointOf(j, s + 1);
