@@ -239,36 +239,16 @@ TEST_F(DockedMeshesTest, CellTypesFollowTheTable) {
     EXPECT_EQ(join.GetCellType(3, 1, 1, 1), -1);
 }
 
-// Every host call failed in turn: the document exactly as before, or the
-// joined mesh with every source gone (one may stay when its disposal failed).
+// Every host call failed in turn: the whole document exactly as before, or
+// exactly the clean run's joined mesh (beside which one source may stay when
+// its disposal failed).
 TEST_F(DockedMeshesTest, EveryFailedHostCallLeavesTheDocumentAsItWas) {
     const std::string doc = Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Unit("c", 0, 1, 2) + ", " +
                             Grid("d", 1, 2, 1, 1, 1, 0.5);
-    std::set<std::pair<double, double>> clean;
-    Load(doc);
-    ASSERT_EQ(MeshAddMany(0), 0);
-    ASSERT_EQ(Meshes().size(), 1u);
-    clean = NodeSet(Meshes()[0]);
-    std::vector<ArtObject*> sources;
-    ConstructionSweep(
-        [&] {
-            Load(doc);
-            sources = {Art("a"), Art("b"), Art("c"), Art("d")};
-        },
-        [] { MeshAddMany(0); },
-        [&](const std::string& faulted) {
-            int left = 0;
-            for (ArtObject* s : sources) left += qxh::isLive(s);
-            if (left == 4 && Meshes().size() == 4) return false;
-            ArtObject* made = ResultBeside(sources);
-            if (!made) return true;
-            ExpectSound(made);
-            if (!SilentFault(faulted)) {
-                EXPECT_EQ(NodeSet(made), clean);
-            }
-            EXPECT_LE(left, faulted == "Art.DisposeArt" ? 1 : 0);
-            return true;
-        });
+    WholeOrNothingSweep([&] { Load(doc); }, [] { MeshAddMany(0); },
+                        [&](const std::string& faulted, const std::string& clean) {
+                            return faulted == "Art.DisposeArt" && CleanResultBeside({"a", "b", "c", "d"}, clean);
+                        });
 }
 
 }  // namespace

@@ -211,40 +211,29 @@ TEST_F(DockedPathsTest, TheMeshLeavesAGroupThatHeldOnlyThePaths) {
     EXPECT_TRUE(Art("h")->children.empty());
 }
 
-// Every host call failed in turn: the document exactly as before, or the
-// mesh built and every path of the set gone (one may stay when its disposal
-// failed; a failure while leaving the groups leaves the mesh where it is).
+// Every host call failed in turn: the whole document exactly as before, or
+// exactly the clean run's result. Once the mesh stands and the paths are
+// gone, neither can hold where the mesh cannot leave the group "g": when
+// the host refused to dispose of a path (the group still holds it, so the
+// mesh rightly stays), or when a call of the walk out of the groups failed
+// (the mesh stays where it was made). Moved above the group, with the kept
+// path gone, it must be the clean result.
 TEST_F(DockedPathsTest, EveryFailedHostCallLeavesTheDocumentAsItWas) {
     const std::string doc = R"({"type": "group", "id": "g", "children": [)" +
                             Square(Path("p1", {{0, 0}, {0.5, -0.25}, {1, 0}})) + ", " +
                             Path("s", {{1, 1}, {2, 2}}) + "]}, " + Path("x", {{5, 5}, {6, 6}, {5, 6}}, true);
-    Load(doc);
-    ASSERT_EQ(MeshAddMany(0), 0);
-    ASSERT_EQ(Meshes().size(), 1u);
-    const Points clean = NodePoints(Meshes()[0]);
-    std::vector<ArtObject*> set;
-    ArtObject* closed = nullptr;
-    ConstructionSweep(
-        [&] {
-            Load(doc);
-            set = {Art("p1"), Art("p2"), Art("p3"), Art("p4"), Art("s")};
-            closed = Art("x");
-        },
-        [] { MeshAddMany(0); },
-        [&](const std::string& faulted) {
-            EXPECT_TRUE(qxh::isLive(closed));
-            const auto meshes = Meshes();
-            if (meshes.empty()) return false;
-            EXPECT_EQ(meshes.size(), 1u);
-            ExpectSound(meshes[0]);
-            if (!SilentFault(faulted)) {
-                EXPECT_EQ(NodePoints(meshes[0]), clean);
-            }
-            int left = 0;
-            for (ArtObject* p : set) left += qxh::isLive(p);
-            EXPECT_LE(left, faulted == "Art.DisposeArt" ? 1 : 0);
-            return true;
-        });
+    const std::set<std::string> leavingTheGroups = {
+        "MatchingArt.GetMatchingArt", "Art.GetArtParent", "Art.IsArtLayerGroup", "Art.GetArtType",
+        "Art.GetArtFirstChild",       "Art.GetArtSibling", "Art.ReorderArt"};
+    WholeOrNothingSweep([&] { Load(doc); }, [] { MeshAddMany(0); },
+                        [&](const std::string& faulted, const std::string& clean) {
+                            if (faulted != "Art.DisposeArt" && !leavingTheGroups.count(faulted)) return false;
+                            const auto meshes = Meshes();
+                            if (meshes.size() != 1 || !Art("g")) return false;
+                            EXPECT_EQ(qx::s::sArt->ReorderArt(meshes[0], kPlaceAbove, Art("g")), kNoErr);
+                            return CleanResultBeside({"p1", "p2", "p3", "p4", "s"}, clean,
+                                                     faulted == "Art.DisposeArt" ? 1 : 0);
+                        });
 }
 
 }  // namespace

@@ -413,45 +413,22 @@ TEST_F(SewMeshesTest, AThirdMeshStays) {
     EXPECT_EQ(Meshes().size(), 2u);
 }
 
-// Every host call failed in turn: the document exactly as before, or the
-// whole result with both sources gone (one may stay when its disposal
-// failed).
+// Every host call failed in turn: the whole document exactly as before, or
+// exactly the clean run's result (beside which one source may stay when its
+// disposal failed).
 TEST_F(SewMeshesTest, EveryFailedHostCallLeavesTheDocumentAsItWas) {
     for (int addRow : {0, 1}) {
         SCOPED_TRACE(addRow ? "add row" : "move");
-        std::vector<std::pair<double, double>> cleanNodes;
-        ArtObject *a = nullptr, *b = nullptr;
-        // The clean run's result, for the faulted runs to match.
-        StartSession();
-        Load(Grid("a", 1, 2, 0, 0) + ", " + Grid("b", 2, 3, 1.2, 0, 1, 2.0 / 3));
-        Paint(Art("a"), "1,1", qxt::Rgb(1, 0, 0), AIReal(0.5));
-        MakeBetween(Art("b"), qxt::Between{0, 1, kAIMeshJAxis});
-        Select(Art("a"), {"1,0", "1,1"});
-        ASSERT_EQ(MeshAddTwo(0, 0, addRow), 0);
-        ASSERT_EQ(Meshes().size(), 1u);
-        EXPECT_EQ(SizeJ(Meshes()[0]), 3);
-        cleanNodes = NodePoints(Meshes()[0]);
-        ConstructionSweep(
+        WholeOrNothingSweep(
             [&] {
                 Load(Grid("a", 1, 2, 0, 0) + ", " + Grid("b", 2, 3, 1.2, 0, 1, 2.0 / 3));
-                a = Art("a");
-                b = Art("b");
-                Paint(a, "1,1", qxt::Rgb(1, 0, 0), AIReal(0.5));
-                MakeBetween(b, qxt::Between{0, 1, kAIMeshJAxis});
-                Select(a, {"1,0", "1,1"});
+                Paint(Art("a"), "1,1", qxt::Rgb(1, 0, 0), AIReal(0.5));
+                MakeBetween(Art("b"), qxt::Between{0, 1, kAIMeshJAxis});
+                Select(Art("a"), {"1,0", "1,1"});
             },
             [&] { MeshAddTwo(0, 0, addRow); },
-            [&](const std::string& faulted) {
-                if (Meshes().size() == 2 && qxh::isLive(a) && qxh::isLive(b)) return false;
-                ArtObject* made = ResultBeside({a, b});
-                if (!made) return true;
-                ExpectSound(made);
-                if (!SilentFault(faulted)) {
-                    EXPECT_EQ(NodePoints(made), cleanNodes);
-                }
-                const int left = qxh::isLive(a) + qxh::isLive(b);
-                EXPECT_LE(left, faulted == "Art.DisposeArt" ? 1 : 0);
-                return true;
+            [&](const std::string& faulted, const std::string& clean) {
+                return faulted == "Art.DisposeArt" && CleanResultBeside({"a", "b"}, clean);
             });
     }
 }

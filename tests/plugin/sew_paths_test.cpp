@@ -162,9 +162,9 @@ TEST_F(SewPathsTest, TooFewPathsOrAnchorsChangeNothing) {
 
 TEST_F(SewPathsTest, EveryFailureLeavesThePathsAndNothingElse) {
     WholeOrNothingSweep([&] { LoadPair(false, R"(, "opacity": 0.5)"); }, [&] { Sew2Pathes(1); },
-                        [&] {
+                        [&](const std::string& faulted, const std::string& clean) {
                             // The first path went; the mesh stays with the second.
-                            return Meshes().size() == 1 && PathArts().size() == 1 && !Art("a");
+                            return faulted == "Art.DisposeArt" && !Art("a") && CleanResultBeside({"b"}, clean);
                         });
 }
 
