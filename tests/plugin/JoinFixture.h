@@ -67,11 +67,17 @@ protected:
     // result may differ from the clean run's, though it must still be sound.
     static bool SilentFault(const std::string& fn) {
         static const char* const kDirect[] = {
-            "Math.", "Bezier.", "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode",
+            // Arithmetic: answers through its out-parameters or its value, no code.
+            "Math.", "Bezier.",
+            // The art's opacity and blending mode come back as the value itself.
+            "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode",
+            // Yes/no questions: a failure reads as "no".
             "MeshSelection.IsEmpty", "MeshSelection.IsFull", "MeshSelection.ContainsVertex",
-            "MeshVertex.IsEqual", "MeshVertex.AtEnd", "MeshVertex.CountSegments", "MeshVertex.IsNode",
-            "MeshVertex.GetSegmentIndex", "MeshVertex.GetSmooth", "MeshSegment.AtEnd",
-            "MeshSegment.CountKnots", "MeshSegment.CountPoints"};
+            "MeshVertex.IsEqual", "MeshVertex.AtEnd", "MeshVertex.IsNode", "MeshVertex.GetSmooth",
+            "MeshSegment.AtEnd",
+            // Counts and indices: a failure reads as 0 or -1 (no segment).
+            "MeshVertex.CountSegments", "MeshVertex.GetSegmentIndex", "MeshSegment.CountKnots",
+            "MeshSegment.CountPoints"};
         for (const char* d : kDirect)
             if (fn.rfind(d, 0) == 0) return true;
         return false;
