@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "JoinFixture.h"
 #include "construct/DockedMeshes.h"
@@ -117,20 +118,31 @@ TEST_F(SewMeshesTest, EachModifierPairsTheSidesItNames) {
     }
 }
 
+// Each cell of 152 and 153 runs the sewing its modifiers name: the clicked
+// document is exactly the one the direct call makes, and no two cells of an
+// id make the same one.
 TEST_F(SewMeshesTest, TheDispatcherRunsEachCell) {
-    for (int combination = 0; combination < 4; ++combination) {
-        for (int id : {152, 153}) {
+    for (int id : {152, 153}) {
+        std::set<std::string> made;
+        for (int combination = 0; combination < 4; ++combination) {
             SCOPED_TRACE(testing::Message() << id << " combination " << combination);
+            StartSession();
+            SideBySide();
+            ASSERT_EQ(MeshAddTwo(combination & 1, combination >> 1, id == 153), 0);
+            const std::string direct = qxh::dumpDocument();
+            made.insert(direct);
             StartSession();
             SideBySide();
             Click(id, combination);
             ExpectClean();
+            EXPECT_EQ(qxh::dumpDocument(), direct);
             const auto meshes = Meshes();
             ASSERT_EQ(meshes.size(), 1u);
             const bool wide = combination < 2;  // [] and [Alt] sew the touching sides, along J
             EXPECT_EQ(SizeI(meshes[0]), wide ? 4 + (id == 153) : 2);
             EXPECT_EQ(SizeJ(meshes[0]), wide ? 2 : 4 + (id == 153));
         }
+        EXPECT_EQ(made.size(), 4u) << id;
     }
 }
 

@@ -206,7 +206,9 @@ TEST_F(SewPathsTest, TheReadOutGrowsItsTextForManyAndLargeEnds) {
         doc += (k ? ", " : "") + PathOf("p" + std::to_string(k), {{1e30, double(k)}, {-1e30, double(k)}});
     Load(doc);
     qxh::alerts().clear();
-    EXPECT_EQ(SewPathesNew(), 0);
+    const std::string before = qxh::dumpDocument();
+    SewPathesNew();
+    EXPECT_EQ(qxh::dumpDocument(), before);  // a read-out: it only tells
     ASSERT_EQ(AlertTexts().size(), 1u);
     const std::string text = AlertTexts()[0];
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 160);
