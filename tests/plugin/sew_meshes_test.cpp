@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "JoinFixture.h"
 #include "construct/DockedMeshes.h"
@@ -351,6 +352,128 @@ TEST_F(SewMeshesTest, TheRowsHandlesFollowTheSidesHandlesWhereverTheMeshesStand)
             EXPECT_NEAR(gotB.second, wantB.second, tol);
         }
     }
+}
+
+// Move mode on a seam whose sides differ: "a"'s side has a knot and bent
+// controls, "b"'s side none and other bends, and both have bent cross
+// handles. "b"'s side gets a knot without its curve changing (cut at the
+// half), every inner control of the seam becomes the middle of the two
+// sides' controls, and each seam node's cross handles move with the node.
+TEST_F(SewMeshesTest, MoveModeAveragesTheSeamKeepingEachCurveAndCrossHandle) {
+    Load(Grid("a", 1, 1, 0, 0) + ", " + Grid("b", 1, 1, 1.2, 0));
+    ArtObject* a = Art("a");
+    ArtObject* b = Art("b");
+    AddKnots(a, 1, 0, kAIMeshJAxis, 1);
+    Bend(a, 1, 0, kAIMeshJAxis, 0.1);
+    Bend(b, 0, 0, kAIMeshJAxis, -0.15);
+    SetHandle(a, 1, 0, kAIMeshIAxis, kAIMeshAxisDecreasing, AIRealPoint{AIReal(0.8), AIReal(0.1)});
+    SetHandle(b, 0, 0, kAIMeshIAxis, kAIMeshAxisIncreasing, AIRealPoint{AIReal(1.5), AIReal(-0.1)});
+    const Points sideA = ReadLine(a, 1, 0, kAIMeshJAxis).points;
+    const Points sideB = ReadLine(b, 0, 0, kAIMeshJAxis).points;
+    ASSERT_EQ(sideA.size(), 7u);
+    ASSERT_EQ(sideB.size(), 4u);
+    const auto crossA = std::make_pair(Handle(a, 1, 0, kAIMeshIAxis, kAIMeshAxisDecreasing),
+                                       Handle(a, 1, 1, kAIMeshIAxis, kAIMeshAxisDecreasing));
+    const auto crossB = std::make_pair(Handle(b, 0, 0, kAIMeshIAxis, kAIMeshAxisIncreasing),
+                                       Handle(b, 0, 1, kAIMeshIAxis, kAIMeshAxisIncreasing));
+
+    ArtObject* made = nullptr;
+    ASSERT_EQ(_MeshAdd(&a, &b, 1, 0, 2, 3, 0, &made), 0);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(SizeI(made), 2);
+    ASSERT_EQ(SizeJ(made), 1);
+    ExpectSound(made);
+    ExpectClean();
+
+    // "b"'s side cut at t = 1/2, as de Casteljau cuts it.
+    auto mid = [](std::pair<double, double> p, std::pair<double, double> q) {
+        return std::make_pair((p.first + q.first) / 2, (p.second + q.second) / 2);
+    };
+    const auto q01 = mid(sideB[0], sideB[1]), q12 = mid(sideB[1], sideB[2]), q23 = mid(sideB[2], sideB[3]);
+    const auto r0 = mid(q01, q12), r1 = mid(q12, q23), half = mid(r0, r1);
+    const Points cutB = {sideB[0], q01, r0, half, r1, q23, sideB[3]};
+    const qxt::LineRead seam = ReadLine(made, 1, 0, kAIMeshJAxis);
+    EXPECT_EQ(seam.kinds, "NKN");
+    ASSERT_EQ(seam.points.size(), 7u);
+    const double tol = sizeof(AIReal) == 4 ? 1e-5 : 1e-9;
+    for (size_t k = 0; k < 7; ++k) {
+        const auto want = mid(sideA[k], cutB[k]);
+        EXPECT_NEAR(seam.points[k].first, want.first, tol) << k;
+        EXPECT_NEAR(seam.points[k].second, want.second, tol) << k;
+    }
+    // Each cross handle keeps its offset from its node.
+    const struct {
+        int j;
+        AIMeshAxisSense sense;
+        std::pair<double, double> before, node;
+    } handles[] = {
+        {0, kAIMeshAxisDecreasing, crossA.first, sideA[0]},
+        {1, kAIMeshAxisDecreasing, crossA.second, sideA[6]},
+        {0, kAIMeshAxisIncreasing, crossB.first, sideB[0]},
+        {1, kAIMeshAxisIncreasing, crossB.second, sideB[3]},
+    };
+    for (const auto& h : handles) {
+        SCOPED_TRACE(testing::Message() << "node (1, " << h.j << "), sense " << h.sense);
+        const auto at = NodePoint(made, 1, h.j);
+        const auto got = Handle(made, 1, h.j, kAIMeshIAxis, h.sense);
+        EXPECT_NEAR(got.first - at.first, h.before.first - h.node.first, tol);
+        EXPECT_NEAR(got.second - at.second, h.before.second - h.node.second, tol);
+    }
+}
+
+// Every entry of the placement table, through every pair of adjacent
+// corners of either mesh: in move mode a2 lands on a1's node and b2 on b1's,
+// in add-row mode one line further across; every corner of both meshes
+// lands on the sewn grid, and the four outer ones are its corners.
+TEST_F(SewMeshesTest, ThePlacementPutsMesh2BeyondTheSeamForEverySideAndDirection) {
+    const int pairs[8][2] = {{0, 1}, {1, 0}, {1, 2}, {2, 1}, {2, 3}, {3, 2}, {3, 0}, {0, 3}};
+    std::set<std::tuple<int, int, int>> entries;
+    for (int addRow : {0, 1})
+        for (const auto& one : pairs)
+            for (const auto& two : pairs) {
+                const int a1 = one[0], b1 = one[1], a2 = two[0], b2 = two[1];
+                SCOPED_TRACE(testing::Message() << "a1 " << a1 << " b1 " << b1 << " a2 " << a2 << " b2 " << b2
+                                                << (addRow ? ", add row" : ", move"));
+                // Mesh 1 of 3 x 2 cells, mesh 2 of 3 x 4, and their sides of 3 and 2
+                // or 4 cells equalised as sewing does.
+                const int i1 = 3, j1 = 2, i2 = 3, j2 = 4;
+                ZS_SewLayout lay{};
+                ASSERT_EQ(ZF_SewLayout(i1, j1, i2, j2, a1, a2, b1, b2, addRow, &lay), 0);
+                entries.insert({lay.s1, lay.s2, lay.sameDirection});
+                auto corner = [](int k, int ci, int cj) {
+                    return std::make_pair((k == 1 || k == 2) ? ci : 0, (k == 2 || k == 3) ? cj : 0);
+                };
+                auto place = [&](const ZS_RestoreMeshData& to, std::pair<int, int> node) {
+                    long long mi = -1, mj = -1;
+                    ZF_PartNodeOf(to, node.first, node.second, mi, mj);
+                    EXPECT_GE(mi, 0);
+                    EXPECT_LE(mi, lay.cellsI);
+                    EXPECT_GE(mj, 0);
+                    EXPECT_LE(mj, lay.cellsJ);
+                    return std::make_pair(int(mi), int(mj));
+                };
+                const auto at1 = [&](int k) { return place(lay.to1, corner(k, lay.cellsI1, lay.cellsJ1)); };
+                const auto at2 = [&](int k) { return place(lay.to2, corner(k, lay.cellsI2, lay.cellsJ2)); };
+                // One line further across: away from mesh 1's far side.
+                const bool seamAlongI = lay.s1 % 2 == 0;
+                const int beyond = (lay.s1 == 1 || lay.s1 == 2) ? addRow : -addRow;
+                for (const auto& [c1, c2] : {std::make_pair(a1, a2), std::make_pair(b1, b2)}) {
+                    auto want = at1(c1);
+                    (seamAlongI ? want.second : want.first) += beyond;
+                    EXPECT_EQ(at2(c2), want) << c1 << " meets " << c2;
+                }
+                std::set<std::pair<int, int>> outer;
+                for (int c = 0; c < 4; ++c) outer.insert(corner(c, lay.cellsI, lay.cellsJ));
+                for (int k = 0; k < 4; ++k) {
+                    if (k != a1 && k != b1) {
+                        EXPECT_TRUE(outer.count(at1(k))) << "mesh 1 corner " << k;
+                    }
+                    if (k != a2 && k != b2) {
+                        EXPECT_TRUE(outer.count(at2(k))) << "mesh 2 corner " << k;
+                    }
+                }
+            }
+    EXPECT_EQ(entries.size(), 32u);  // each side pair in both directions
 }
 
 // Colours at a seam in move mode, with both check boxes off: gray meets
