@@ -108,7 +108,11 @@ TEST_F(DockedMeshesTest, ATwoByTwoGridBecomesOneMesh) {
          Unit("d", 1, 1, 3));
     ArtObject* made = JoinAndCheck({"a", "b", "c", "d"});
     ASSERT_TRUE(made);
-    // The 2-cell side of "c" runs along x: the row above has three cells.
+    // The 2-cell side of "c" runs along x: the row above has three cells,
+    // and the row below is cut to three when the rows are sewn.
+    const ai::int32 cellsI = SizeI(made), cellsJ = SizeJ(made);
+    EXPECT_EQ(std::min(cellsI, cellsJ), 2);
+    EXPECT_EQ(std::max(cellsI, cellsJ), 3);
     const auto nodes = NodeSet(made);
     for (double x : {0.0, 1.0, 2.0})
         for (double y : {0.0, 1.0, 2.0}) EXPECT_TRUE(nodes.count({x, y})) << x << "," << y;

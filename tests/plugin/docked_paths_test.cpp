@@ -196,6 +196,63 @@ TEST_F(DockedPathsTest, EndsWithinHalfAUnitMeet) {
          ", " + Path("p4", {{0, 1}, {0, 0.3}}));
     ArtObject* made = BuildAndCheck({"p1", "p2", "p3", "p4"});
     ASSERT_TRUE(made);
+    ASSERT_EQ(SizeI(made), 1);
+    ASSERT_EQ(SizeJ(made), 1);
+    // (1.4, 0) joined the node that p1's end (1, 0) made, and (0, 0.3) the one
+    // of p1's start: the nodes stand where those first ends are.
+    using Places = std::set<std::pair<double, double>>;
+    const auto nodes = NodePoints(made);
+    const Places want = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(Places(nodes.begin(), nodes.end()), want);
+}
+
+// The mesh's nodes take smooth flags from their handles: every pair of
+// handles through a node that runs straight on is smooth; at (1, 1) the line
+// x = 1 comes in from a bent path, so that pair is not. (Nodes on the border
+// have no pair along the border's normal.)
+TEST_F(DockedPathsTest, TheNodesSmoothFlagsFollowTheirHandles) {
+    std::string doc;
+    std::vector<std::string> ids;
+    auto add = [&](const std::string& id, Points at) {
+        doc += (doc.empty() ? "" : ", ") + Path(id, at);
+        ids.push_back(id);
+    };
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i < 2; ++i)
+            add("h" + std::to_string(i) + std::to_string(j), {{double(i), double(j)}, {i + 1.0, double(j)}});
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            Points at = {{double(i), double(j)}, {double(i), j + 1.0}};
+            if (i == 1 && j == 0) at = {at[0], {1.25, 0.5}, at[1]};
+            add("v" + std::to_string(i) + std::to_string(j), at);
+        }
+    Load(doc);
+    ArtObject* made = BuildAndCheck(ids);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(SizeI(made), 2);
+    ASSERT_EQ(SizeJ(made), 2);
+    for (ai::int32 j = 0; j <= 2; ++j)
+        for (ai::int32 i = 0; i <= 2; ++i)
+            for (AIMeshAxis axis : {kAIMeshIAxis, kAIMeshJAxis}) {
+                const bool alongI = axis == kAIMeshIAxis;
+                if ((alongI ? i : j) == 0 || (alongI ? i : j) == 2) continue;  // an end of its line
+                const auto at = NodePoint(made, i, j);
+                const auto next = NodePoint(made, alongI ? i + 1 : i, alongI ? j : j + 1);
+                const bool bent = at == std::make_pair(1.0, 1.0) && next.first == 1.0;
+                EXPECT_EQ(NodeFlag(made, i, j, axis, kAIMeshAxisIncreasing), bent ? 0 : 1)
+                    << i << "," << j << (alongI ? " along I" : " along J");
+            }
+}
+
+// A node keeps the point of the end that made it: (1.4, 0) joins the node
+// of (1, 0), but (1.8, 0), 0.4 from it and 0.8 from (1, 0), makes a node of
+// its own, so the second cell is not docked to the first.
+TEST_F(DockedPathsTest, ANodeKeepsThePointOfItsFirstEnd) {
+    Load(Path("p1", {{0, 0}, {1, 0}}) + ", " + Path("p2", {{1.4, 0}, {1, 1}}) + ", " +
+         Path("q1", {{1.8, 0}, {2.8, 0}}) + ", " + Path("p3", {{1, 1}, {0, 1}}) + ", " +
+         Path("p4", {{0, 1}, {0, 0}}) + ", " + Path("q2", {{2.8, 0}, {2.8, 1}}) + ", " +
+         Path("q3", {{2.8, 1}, {1, 1}}));
+    ExpectRefused();
 }
 
 // Paths alone in a selected group: the mesh leaves the group, which stays.
