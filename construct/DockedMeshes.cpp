@@ -263,12 +263,12 @@ int CManyMeshAdd::PlanSewing(int first, int second) {
     plan_.push_back(sew);
     slotSizes_.push_back(lay.cellsI);
     slotSizes_.push_back(lay.cellsJ);
-    // In add-row mode the new mesh's corners are points no source has.
+    // Each corner of the new mesh is a corner of one of the two, in add-row
+    // mode as well: the row lies between the sewn sides, the far corners stay.
     const int inputs[2] = {first, second};
     for (int c = 0; c < 4; ++c) {
         const int from = lay.cornerFrom[c];
-        slotCorners_.push_back(mode ? -2 - int(slotCorners_.size())
-                                    : slotCorners_[size_t(4 * inputs[from / 4] + from % 4)]);
+        slotCorners_.push_back(slotCorners_[size_t(4 * inputs[from / 4] + from % 4)]);
     }
     return int(slotSizes_.size() / 2) - 1;
 }
@@ -286,7 +286,10 @@ int CManyMeshAdd::Mx1() {
     int acc = startCell, joinedCells = 1;
     for (int pass = 0; pass < count; ++pass) {
         int next = -1, cl = -1, cm = -1;
-        for (int j = 0; j < count && next < 0; ++j) {
+        // Only the meshes with a corner at l can go on from side l-m.
+        const ZS_POINTS4& at = points[size_t(l)];
+        for (int c = 0; c < at.count && next < 0; ++c) {
+            const int j = at.corners[c].mesh;
             if (used[size_t(j)]) continue;
             for (int s = 0; s < 4; ++s) {
                 const int x = pointOf(j, s), y = pointOf(j, s + 1);

@@ -147,6 +147,23 @@ int BuildMesh(ArtObject* path, int nodesOpacity, CNewArtHold& mesh) {
     return 0;
 }
 
+// The art directly above `art` among its siblings (where a mesh made from
+// the path went); null when it is the first or the host will not say.
+ArtObject* ArtDirectlyAbove(ArtObject* art) {
+    ArtObject* parent = nullptr;
+    ArtObject* above = nullptr;
+    if (sArt->GetArtParent(art, &parent) != kNoErr || !parent ||
+        sArt->GetArtFirstChild(parent, &above) != kNoErr)
+        return nullptr;
+    while (above && above != art) {
+        ArtObject* next = nullptr;
+        if (sArt->GetArtSibling(above, &next) != kNoErr) return nullptr;
+        if (next == art) return above;
+        above = next;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int _MakeMeshFromPath(ArtObject** path, int nodesOpacity) {
@@ -168,11 +185,10 @@ int MakeMeshFromPath(int nodesOpacity) {
         // The path goes only with its mesh made; the mesh stays only with
         // the path gone.
         try {
-            CNewArtHold mesh;
-            result = BuildMesh(path, nodesOpacity, mesh);
-            if (result == 0) {
-                Check(sArt->DisposeArt(path));
-                mesh.Keep();
+            result = _MakeMeshFromPath(&path, nodesOpacity);
+            if (result == 0 && sArt->DisposeArt(path) != kNoErr) {
+                result = 1;
+                if (ArtObject* mesh = ArtDirectlyAbove(ZF_MeshPlaceReference(path))) Check(sArt->DisposeArt(mesh));
             }
         } catch (...) {
             result = 1;

@@ -6,6 +6,7 @@
 #include "../mesh/ColorOpacity.h"
 #include "../mesh/Helpers.h"
 #include "../mesh/MeshLine.h"
+#include "../mesh/NodeHandles.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
 
@@ -76,8 +77,6 @@ AIRealPoint PointOf(AIMeshVertexIterator v) {
     Check(sMeshVertexIterator->GetPoint(v, &at));
     return at;
 }
-
-bool SamePoint(const AIRealPoint& a, const AIRealPoint& b) { return a.h == b.h && a.v == b.v; }
 
 // ---- colours at a seam ----------------------------------------------------
 
@@ -264,23 +263,18 @@ void ForEachNodeOfLine(ArtObject* mesh, bool constantI, ai::int32 line, Visit vi
     }
 }
 
-// The direction in which a handle, continued through its anchor, goes on.
-// A retracted handle has none of its own: the opposite handle's direction
-// stands for it, and with both retracted the way from the handle segment's
-// far vertex to the anchor.
-AIReal ContinuedAngle(AIMeshVertexIterator anchorVertex, ai::int32 handleSegment, ai::int32 oppositeSegment) {
-    const AIRealPoint anchor = PointOf(anchorVertex);
-    AIRealPoint handle{0, 0}, opposite{0, 0};
-    Check(sMeshVertexIterator->GetTangent(anchorVertex, handleSegment, &handle));
-    Check(sMeshVertexIterator->GetTangent(anchorVertex, oppositeSegment, &opposite));
-    if (!SamePoint(handle, anchor)) return sMath->AIRealPointAngle(&handle, &anchor);
-    if (!SamePoint(opposite, anchor)) return sMath->AIRealPointAngle(&anchor, &opposite);
-    CSegmentHold segment;
-    CVertexHold far;
-    segment.FromVertex(anchorVertex, handleSegment);
-    Check(sMeshSegmentIterator->GetEnd(segment.s, &far.v));
-    const AIRealPoint from = PointOf(far.v);
-    return sMath->AIRealPointAngle(&from, &anchor);
+// The direction, pointing across the new row, of node `node`'s handle along
+// `across` continued through the node. Only the user's geometry counts: the
+// handle on the row's side is what the new grid left there, so it is taken
+// for absent, and a retracted handle into the node's own part takes the
+// direction towards its segment's far vertex.
+AIReal ContinuedAngle(AIMeshVertexIterator node, AIMeshAxis across, AIMeshAxisSense rowSide) {
+    SNodeHandles n;
+    ZF_ReadNodeHandles(node, n);
+    const bool doI = across == kAIMeshIAxis;
+    n.k[(doI ? kIPlus : kJPlus) + (rowSide == kAIMeshAxisIncreasing ? 0 : 1)] = -1;
+    const AIReal increasing = ZF_AxisAngle(node, n, doI);
+    return rowSide == kAIMeshAxisIncreasing ? increasing : AIReal(increasing + kQxPi);
 }
 
 AIRealPoint Offset(const AIRealPoint& from, AIReal length, AIReal angle) {
@@ -297,18 +291,16 @@ void CrossHandles(ArtObject* made, const ZS_SewLayout& lay) {
     const ai::int32 line = (lay.s1 == 1 || lay.s1 == 2) ? lay.p : lay.q;
     ForEachNodeOfLine(made, constantI, line, [&](AIMeshVertexIterator p) {
         const ai::int32 pUp = SegmentIndex(p, across, kAIMeshAxisIncreasing);
-        const ai::int32 pDown = SegmentIndex(p, across, kAIMeshAxisDecreasing);
         CSegmentHold row;
         CVertexHold q;
         row.FromVertex(p, pUp);
         Check(sMeshSegmentIterator->GetEnd(row.s, &q.v));
         if (!sMeshVertexIterator->IsNode(q.v)) throw ASErr(kBadParameterErr);
-        const ai::int32 qUp = SegmentIndex(q.v, across, kAIMeshAxisIncreasing);
         const ai::int32 qDown = SegmentIndex(q.v, across, kAIMeshAxisDecreasing);
         const AIRealPoint atP = PointOf(p), atQ = PointOf(q.v);
         const AIReal third = sMath->AIRealPointLength(&atP, &atQ) / AIReal(3.0);
-        const AIRealPoint hp = Offset(atP, third, ContinuedAngle(p, pDown, pUp));
-        const AIRealPoint hq = Offset(atQ, third, ContinuedAngle(q.v, qUp, qDown));
+        const AIRealPoint hp = Offset(atP, third, ContinuedAngle(p, across, kAIMeshAxisIncreasing));
+        const AIRealPoint hq = Offset(atQ, third, ContinuedAngle(q.v, across, kAIMeshAxisDecreasing));
         Check(sMeshVertexIterator->SetTangent(p, pUp, &hp));
         Check(sMeshVertexIterator->SetTangent(q.v, qDown, &hq));
     });

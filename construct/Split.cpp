@@ -246,6 +246,7 @@ int BridgeTool(ArtObject** meshRef) {
     bool inserted = false;
     bool alongI = true;
     ai::int32 cell = 0;
+    ai::int32 n = -1;  // the new line, where the host put it
     Side sides[2];
     CSelectionHold selection;
     try {
@@ -266,7 +267,6 @@ int BridgeTool(ArtObject** meshRef) {
         changing = true;
         for (const Side& side : sides) ZF_MakeSegmentPlain(mesh, side.i, side.j, side.axis, kAIMeshAxisIncreasing);
         const AIReal at = AIReal(float(cell) + 0.5f);
-        ai::int32 n = -1;
         Check(alongI ? sMesh->InsertU(mesh, at, &n) : sMesh->InsertV(mesh, at, &n));
         inserted = true;
         if (n != cell + 1) throw ASErr(kBadParameterErr);
@@ -281,7 +281,9 @@ int BridgeTool(ArtObject** meshRef) {
     // side again runs from node to node in one chain.
     try {
         if (inserted) {
-            const AIReal line = AIReal(cell + 1);
+            // The line the host reported; one it did not report can only be
+            // where a line at cell + 0.5 lands.
+            const AIReal line = AIReal(n >= 0 ? n : cell + 1);
             Check(alongI ? sMesh->DeleteGridLine(mesh, line, AIReal(0.5))
                          : sMesh->DeleteGridLine(mesh, AIReal(0.5), line));
         }

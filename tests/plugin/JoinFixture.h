@@ -67,11 +67,17 @@ protected:
     // result may differ from the clean run's, though it must still be sound.
     static bool SilentFault(const std::string& fn) {
         static const char* const kDirect[] = {
-            "Math.", "Bezier.", "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode",
+            // Arithmetic: answers through its out-parameters or its value, no code.
+            "Math.", "Bezier.",
+            // The art's opacity and blending mode come back as the value itself.
+            "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode",
+            // Yes/no questions: a failure reads as "no".
             "MeshSelection.IsEmpty", "MeshSelection.IsFull", "MeshSelection.ContainsVertex",
-            "MeshVertex.IsEqual", "MeshVertex.AtEnd", "MeshVertex.CountSegments", "MeshVertex.IsNode",
-            "MeshVertex.GetSegmentIndex", "MeshVertex.GetSmooth", "MeshSegment.AtEnd",
-            "MeshSegment.CountKnots", "MeshSegment.CountPoints"};
+            "MeshVertex.IsEqual", "MeshVertex.AtEnd", "MeshVertex.IsNode", "MeshVertex.GetSmooth",
+            "MeshSegment.AtEnd",
+            // Counts and indices: a failure reads as 0 or -1 (no segment).
+            "MeshVertex.CountSegments", "MeshVertex.GetSegmentIndex", "MeshSegment.CountKnots",
+            "MeshSegment.CountPoints"};
         for (const char* d : kDirect)
             if (fn.rfind(d, 0) == 0) return true;
         return false;
@@ -141,6 +147,56 @@ protected:
         }
         EXPECT_EQ(count, 1);
         return count == 1 ? found : nullptr;
+    }
+
+    // The sweep of an operation that replaces the user's art, comparing whole
+    // dumps: after each failed call the document is exactly as before, or
+    // exactly the clean run's result. Where neither can hold, `named` (given
+    // the failed call and the clean run's dump) names the call and checks
+    // what is left instead, with its reason (a disposal refused once the
+    // result stood complete: see CleanResultBeside). Where a call that
+    // cannot report its failure was made to fail (SilentFault, and
+    // `alsoSilent`), as many meshes and paths as the clean result, each sound.
+    void WholeOrNothingSweep(
+        const std::function<void()>& build, const std::function<void()>& op,
+        const std::function<bool(const std::string& faulted, const std::string& clean)>& named = nullptr,
+        const std::vector<std::string>& alsoSilent = {}) {
+        StartSession();
+        build();
+        op();
+        const std::string clean = qxh::dumpDocument();
+        const size_t meshes = Meshes().size(), paths = PathArts().size();
+        ConstructionSweep(build, op, [&](const std::string& faulted) {
+            if (qxh::dumpDocument() == clean) return true;
+            if (named && named(faulted, clean)) return true;
+            bool silent = SilentFault(faulted);
+            for (const std::string& fn : alsoSilent) silent = silent || faulted == fn;
+            if (!silent) return false;
+            if (Meshes().size() != meshes || PathArts().size() != paths) return false;
+            for (ArtObject* m : Meshes()) ExpectSound(m);
+            return true;
+        });
+    }
+
+    // After a disposal the host refused once the result stood complete: at
+    // most `most` of the art named by `ids` stayed, and without them the
+    // document is exactly the clean result.
+    bool CleanResultBeside(const std::vector<std::string>& ids, const std::string& clean, size_t most = 1) {
+        std::vector<ArtObject*> left;
+        for (const std::string& id : ids)
+            if (ArtObject* a = Art(id)) left.push_back(a);
+        if (left.size() > most) return false;
+        for (ArtObject* a : left)
+            if (qx::s::sArt->DisposeArt(a) != kNoErr) return false;
+        return qxh::dumpDocument() == clean;
+    }
+
+    static std::vector<ArtObject*> PathArts() {
+        std::vector<ArtObject*> out;
+        qxh::forEachArt([&](ArtObject* a) {
+            if (a->type == kPathArt) out.push_back(a);
+        });
+        return out;
     }
 
     // The fault sweep of a construction: after each failed call nothing is

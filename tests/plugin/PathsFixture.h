@@ -92,40 +92,6 @@ protected:
                                                     AIReal(0.800000011920929), 0}},
                         AIReal(opacity));
     }
-
-    // The sweep of an operation that replaces the user's art: after each
-    // failed call the document is exactly as before, or holds the clean
-    // run's whole result (a failed release, or a failed disposal once the
-    // result was complete: `leftOver` then says whether what is left is
-    // acceptable), or, where a call that cannot report its failure was made
-    // to fail, as many meshes and paths as the clean result, each sound.
-    void WholeOrNothingSweep(const std::function<void()>& build, const std::function<void()>& op,
-                             const std::function<bool()>& leftOver = nullptr,
-                             const std::vector<std::string>& alsoSilent = {}) {
-        StartSession();
-        build();
-        op();
-        const std::string clean = qxh::dumpDocument();
-        const size_t meshes = Meshes().size(), paths = PathArts().size();
-        ConstructionSweep(build, op, [&](const std::string& faulted) {
-            if (qxh::dumpDocument() == clean) return true;
-            if (faulted == "Art.DisposeArt" && leftOver && leftOver()) return true;
-            bool silent = SilentFault(faulted);
-            for (const std::string& fn : alsoSilent) silent = silent || faulted == fn;
-            if (!silent) return false;
-            if (Meshes().size() != meshes || PathArts().size() != paths) return false;
-            for (ArtObject* m : Meshes()) ExpectSound(m);
-            return true;
-        });
-    }
-
-    static std::vector<ArtObject*> PathArts() {
-        std::vector<ArtObject*> out;
-        qxh::forEachArt([&](ArtObject* a) {
-            if (a->type == kPathArt) out.push_back(a);
-        });
-        return out;
-    }
 };
 
 }  // namespace qxt

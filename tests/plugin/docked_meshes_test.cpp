@@ -61,13 +61,58 @@ TEST_F(DockedMeshesTest, AStripOfThreeCellsBecomesOneRow) {
     EXPECT_EQ(nodes.size(), 10u);
 }
 
+// Add-row mode joins what move mode joins, each sewing putting a row of
+// cells between the sides it sews: a strip of three cells and a 2 x 2 grid.
+TEST_F(DockedMeshesTest, AddRowModeJoinsStripsAndGridsToo) {
+    const struct {
+        const char* what;
+        std::string doc;
+        std::vector<std::string> ids;
+        int cells[2];  // cells of the result by mode: the product of its sizes
+        int shorter[2];  // its smaller size by mode
+    } cases[] = {
+        {"strip of three", Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Unit("c", 2, 0, 2),
+         {"a", "b", "c"}, {3, 5}, {1, 1}},
+        {"2 x 2 grid", Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 2) + ", " + Unit("c", 0, 1, 1) + ", " +
+                           Unit("d", 1, 1, 3),
+         {"a", "b", "c", "d"}, {4, 9}, {2, 3}},
+    };
+    for (const auto& c : cases)
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", mode " << mode);
+            StartSession();
+            Load(c.doc);
+            std::vector<ArtObject*> sources;
+            for (const auto& id : c.ids) sources.push_back(Art(id));
+            EXPECT_EQ(MeshAddMany(mode), 0);
+            ExpectClean();
+            for (ArtObject* s : sources) EXPECT_FALSE(qxh::isLive(s));
+            const auto meshes = Meshes();
+            ASSERT_EQ(meshes.size(), 1u);
+            ExpectSound(meshes[0]);
+            EXPECT_TRUE(qxh::isSelected(meshes[0]));
+            EXPECT_EQ(SizeI(meshes[0]) * SizeJ(meshes[0]), c.cells[mode]);
+            EXPECT_EQ(std::min(SizeI(meshes[0]), SizeJ(meshes[0])), c.shorter[mode]);
+            // The rows added between docked sides have no width: the same
+            // places as move mode's.
+            std::set<std::pair<double, double>> want;
+            for (double x = 0; x <= (c.ids.size() == 3 ? 3 : 2); ++x)
+                for (double y = 0; y <= (c.ids.size() == 3 ? 1 : 2); ++y) want.insert({x, y});
+            EXPECT_EQ(NodeSet(meshes[0]), want);
+        }
+}
+
 // A 2 x 2 grid of cells, each with its own grid size and orientation.
 TEST_F(DockedMeshesTest, ATwoByTwoGridBecomesOneMesh) {
     Load(Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 2) + ", " + Grid("c", 2, 1, 0, 1, 0.5, 1) + ", " +
          Unit("d", 1, 1, 3));
     ArtObject* made = JoinAndCheck({"a", "b", "c", "d"});
     ASSERT_TRUE(made);
-    // The 2-cell side of "c" runs along x: the row above has three cells.
+    // The 2-cell side of "c" runs along x: the row above has three cells,
+    // and the row below is cut to three when the rows are sewn.
+    const ai::int32 cellsI = SizeI(made), cellsJ = SizeJ(made);
+    EXPECT_EQ(std::min(cellsI, cellsJ), 2);
+    EXPECT_EQ(std::max(cellsI, cellsJ), 3);
     const auto nodes = NodeSet(made);
     for (double x : {0.0, 1.0, 2.0})
         for (double y : {0.0, 1.0, 2.0}) EXPECT_TRUE(nodes.count({x, y})) << x << "," << y;
@@ -198,36 +243,16 @@ TEST_F(DockedMeshesTest, CellTypesFollowTheTable) {
     EXPECT_EQ(join.GetCellType(3, 1, 1, 1), -1);
 }
 
-// Every host call failed in turn: the document exactly as before, or the
-// joined mesh with every source gone (one may stay when its disposal failed).
+// Every host call failed in turn: the whole document exactly as before, or
+// exactly the clean run's joined mesh (beside which one source may stay when
+// its disposal failed).
 TEST_F(DockedMeshesTest, EveryFailedHostCallLeavesTheDocumentAsItWas) {
     const std::string doc = Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Unit("c", 0, 1, 2) + ", " +
                             Grid("d", 1, 2, 1, 1, 1, 0.5);
-    std::set<std::pair<double, double>> clean;
-    Load(doc);
-    ASSERT_EQ(MeshAddMany(0), 0);
-    ASSERT_EQ(Meshes().size(), 1u);
-    clean = NodeSet(Meshes()[0]);
-    std::vector<ArtObject*> sources;
-    ConstructionSweep(
-        [&] {
-            Load(doc);
-            sources = {Art("a"), Art("b"), Art("c"), Art("d")};
-        },
-        [] { MeshAddMany(0); },
-        [&](const std::string& faulted) {
-            int left = 0;
-            for (ArtObject* s : sources) left += qxh::isLive(s);
-            if (left == 4 && Meshes().size() == 4) return false;
-            ArtObject* made = ResultBeside(sources);
-            if (!made) return true;
-            ExpectSound(made);
-            if (!SilentFault(faulted)) {
-                EXPECT_EQ(NodeSet(made), clean);
-            }
-            EXPECT_LE(left, faulted == "Art.DisposeArt" ? 1 : 0);
-            return true;
-        });
+    WholeOrNothingSweep([&] { Load(doc); }, [] { MeshAddMany(0); },
+                        [&](const std::string& faulted, const std::string& clean) {
+                            return faulted == "Art.DisposeArt" && CleanResultBeside({"a", "b", "c", "d"}, clean);
+                        });
 }
 
 }  // namespace

@@ -196,6 +196,63 @@ TEST_F(DockedPathsTest, EndsWithinHalfAUnitMeet) {
          ", " + Path("p4", {{0, 1}, {0, 0.3}}));
     ArtObject* made = BuildAndCheck({"p1", "p2", "p3", "p4"});
     ASSERT_TRUE(made);
+    ASSERT_EQ(SizeI(made), 1);
+    ASSERT_EQ(SizeJ(made), 1);
+    // (1.4, 0) joined the node that p1's end (1, 0) made, and (0, 0.3) the one
+    // of p1's start: the nodes stand where those first ends are.
+    using Places = std::set<std::pair<double, double>>;
+    const auto nodes = NodePoints(made);
+    const Places want = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(Places(nodes.begin(), nodes.end()), want);
+}
+
+// The mesh's nodes take smooth flags from their handles: every pair of
+// handles through a node that runs straight on is smooth; at (1, 1) the line
+// x = 1 comes in from a bent path, so that pair is not. (Nodes on the border
+// have no pair along the border's normal.)
+TEST_F(DockedPathsTest, TheNodesSmoothFlagsFollowTheirHandles) {
+    std::string doc;
+    std::vector<std::string> ids;
+    auto add = [&](const std::string& id, Points at) {
+        doc += (doc.empty() ? "" : ", ") + Path(id, at);
+        ids.push_back(id);
+    };
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i < 2; ++i)
+            add("h" + std::to_string(i) + std::to_string(j), {{double(i), double(j)}, {i + 1.0, double(j)}});
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            Points at = {{double(i), double(j)}, {double(i), j + 1.0}};
+            if (i == 1 && j == 0) at = {at[0], {1.25, 0.5}, at[1]};
+            add("v" + std::to_string(i) + std::to_string(j), at);
+        }
+    Load(doc);
+    ArtObject* made = BuildAndCheck(ids);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(SizeI(made), 2);
+    ASSERT_EQ(SizeJ(made), 2);
+    for (ai::int32 j = 0; j <= 2; ++j)
+        for (ai::int32 i = 0; i <= 2; ++i)
+            for (AIMeshAxis axis : {kAIMeshIAxis, kAIMeshJAxis}) {
+                const bool alongI = axis == kAIMeshIAxis;
+                if ((alongI ? i : j) == 0 || (alongI ? i : j) == 2) continue;  // an end of its line
+                const auto at = NodePoint(made, i, j);
+                const auto next = NodePoint(made, alongI ? i + 1 : i, alongI ? j : j + 1);
+                const bool bent = at == std::make_pair(1.0, 1.0) && next.first == 1.0;
+                EXPECT_EQ(NodeFlag(made, i, j, axis, kAIMeshAxisIncreasing), bent ? 0 : 1)
+                    << i << "," << j << (alongI ? " along I" : " along J");
+            }
+}
+
+// A node keeps the point of the end that made it: (1.4, 0) joins the node
+// of (1, 0), but (1.8, 0), 0.4 from it and 0.8 from (1, 0), makes a node of
+// its own, so the second cell is not docked to the first.
+TEST_F(DockedPathsTest, ANodeKeepsThePointOfItsFirstEnd) {
+    Load(Path("p1", {{0, 0}, {1, 0}}) + ", " + Path("p2", {{1.4, 0}, {1, 1}}) + ", " +
+         Path("q1", {{1.8, 0}, {2.8, 0}}) + ", " + Path("p3", {{1, 1}, {0, 1}}) + ", " +
+         Path("p4", {{0, 1}, {0, 0}}) + ", " + Path("q2", {{2.8, 0}, {2.8, 1}}) + ", " +
+         Path("q3", {{2.8, 1}, {1, 1}}));
+    ExpectRefused();
 }
 
 // Paths alone in a selected group: the mesh leaves the group, which stays.
@@ -236,40 +293,29 @@ TEST_F(DockedPathsTest, ASmoothPassThatCannotReadTheMeshKeepsThePaths) {
     }
 }
 
-// Every host call failed in turn: the document exactly as before, or the
-// mesh built and every path of the set gone (one may stay when its disposal
-// failed; a failure while leaving the groups leaves the mesh where it is).
+// Every host call failed in turn: the whole document exactly as before, or
+// exactly the clean run's result. Once the mesh stands and the paths are
+// gone, neither can hold where the mesh cannot leave the group "g": when
+// the host refused to dispose of a path (the group still holds it, so the
+// mesh rightly stays), or when a call of the walk out of the groups failed
+// (the mesh stays where it was made). Moved above the group, with the kept
+// path gone, it must be the clean result.
 TEST_F(DockedPathsTest, EveryFailedHostCallLeavesTheDocumentAsItWas) {
     const std::string doc = R"({"type": "group", "id": "g", "children": [)" +
                             Square(Path("p1", {{0, 0}, {0.5, -0.25}, {1, 0}})) + ", " +
                             Path("s", {{1, 1}, {2, 2}}) + "]}, " + Path("x", {{5, 5}, {6, 6}, {5, 6}}, true);
-    Load(doc);
-    ASSERT_EQ(MeshAddMany(0), 0);
-    ASSERT_EQ(Meshes().size(), 1u);
-    const Points clean = NodePoints(Meshes()[0]);
-    std::vector<ArtObject*> set;
-    ArtObject* closed = nullptr;
-    ConstructionSweep(
-        [&] {
-            Load(doc);
-            set = {Art("p1"), Art("p2"), Art("p3"), Art("p4"), Art("s")};
-            closed = Art("x");
-        },
-        [] { MeshAddMany(0); },
-        [&](const std::string& faulted) {
-            EXPECT_TRUE(qxh::isLive(closed));
-            const auto meshes = Meshes();
-            if (meshes.empty()) return false;
-            EXPECT_EQ(meshes.size(), 1u);
-            ExpectSound(meshes[0]);
-            if (!SilentFault(faulted)) {
-                EXPECT_EQ(NodePoints(meshes[0]), clean);
-            }
-            int left = 0;
-            for (ArtObject* p : set) left += qxh::isLive(p);
-            EXPECT_LE(left, faulted == "Art.DisposeArt" ? 1 : 0);
-            return true;
-        });
+    const std::set<std::string> leavingTheGroups = {
+        "MatchingArt.GetMatchingArt", "Art.GetArtParent", "Art.IsArtLayerGroup", "Art.GetArtType",
+        "Art.GetArtFirstChild",       "Art.GetArtSibling", "Art.ReorderArt"};
+    WholeOrNothingSweep([&] { Load(doc); }, [] { MeshAddMany(0); },
+                        [&](const std::string& faulted, const std::string& clean) {
+                            if (faulted != "Art.DisposeArt" && !leavingTheGroups.count(faulted)) return false;
+                            const auto meshes = Meshes();
+                            if (meshes.size() != 1 || !Art("g")) return false;
+                            EXPECT_EQ(qx::s::sArt->ReorderArt(meshes[0], kPlaceAbove, Art("g")), kNoErr);
+                            return CleanResultBeside({"p1", "p2", "p3", "p4", "s"}, clean,
+                                                     faulted == "Art.DisposeArt" ? 1 : 0);
+                        });
 }
 
 }  // namespace

@@ -208,6 +208,29 @@ TEST_F(MeshFromPathTest, EachPathIsHandledOnItsOwn) {
     EXPECT_TRUE(Art("b"));
 }
 
+// The worker on its own: the mesh stands selected directly above the path,
+// which it leaves for the caller to dispose of; a path that does not
+// qualify is left as it was, with no mesh.
+TEST_F(MeshFromPathTest, TheWorkerMakesTheMeshAboveThePathAndLeavesThePath) {
+    Load(Closed("r", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}));
+    ArtObject* path = Art("r");
+    EXPECT_EQ(_MakeMeshFromPath(&path, 0), 0);
+    ExpectClean();
+    EXPECT_TRUE(qxh::isLive(path));
+    ArtObject* mesh = Made();
+    ASSERT_TRUE(mesh);
+    EXPECT_TRUE(qxh::isSelected(mesh));
+    ASSERT_EQ(LayerArt().size(), 2u);
+    EXPECT_EQ(LayerArt()[0], mesh);
+    EXPECT_EQ(LayerArt()[1], path);
+    ExpectNear(Corners(mesh), {{10, 0}, {10, 5}, {0, 5}, {0, 0}});
+
+    StartSession();
+    Load(Closed("r", {{0, 0}, {10, 0, false}, {10, 5}, {0, 5}}));
+    path = Art("r");
+    ExpectUnchangedBy([&] { EXPECT_EQ(_MakeMeshFromPath(&path, 1), 1); });
+}
+
 TEST_F(MeshFromPathTest, EveryFailureLeavesThePathAndNothingElse) {
     WholeOrNothingSweep([&] { Load(Closed("p", kEight, R"(, "opacity": 0.5)")); }, [&] { MakeMeshFromPath(1); });
 }

@@ -246,13 +246,10 @@ TEST_F(SewMeshPathTest, EveryFailureLeavesTheMeshAndThePath) {
             Paint(Art("m"), "3,1", Rgb(0, 0, 1), AIReal(0.7));
         },
         [&] { AddRowFromPath(0, 1); },
-        [&] {
+        [&](const std::string& faulted, const std::string& clean) {
             // The old mesh went; the grown mesh stays with the path.
-            return Meshes().size() == 1 && PathArts().size() == 1 && !qxh::isLive(Art("m"));
-        },
-        // The spreading's smooth-flag check reads handles and writes the
-        // flag without reporting a failure; the row is whole regardless.
-        {"MeshVertex.GetTangent", "MeshVertex.GetPoint", "MeshVertex.SetSmooth"});
+            return faulted == "Art.DisposeArt" && !Art("m") && CleanResultBeside({"p"}, clean);
+        });
 }
 
 }  // namespace

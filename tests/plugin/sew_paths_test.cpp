@@ -168,9 +168,9 @@ TEST_F(SewPathsTest, TooFewPathsOrAnchorsChangeNothing) {
 
 TEST_F(SewPathsTest, EveryFailureLeavesThePathsAndNothingElse) {
     WholeOrNothingSweep([&] { LoadPair(false, R"(, "opacity": 0.5)"); }, [&] { Sew2Pathes(1); },
-                        [&] {
+                        [&](const std::string& faulted, const std::string& clean) {
                             // The first path went; the mesh stays with the second.
-                            return Meshes().size() == 1 && PathArts().size() == 1 && !Art("a");
+                            return faulted == "Art.DisposeArt" && !Art("a") && CleanResultBeside({"b"}, clean);
                         });
 }
 
@@ -212,7 +212,9 @@ TEST_F(SewPathsTest, TheReadOutGrowsItsTextForManyAndLargeEnds) {
         doc += (k ? ", " : "") + PathOf("p" + std::to_string(k), {{1e30, double(k)}, {-1e30, double(k)}});
     Load(doc);
     qxh::alerts().clear();
-    EXPECT_EQ(SewPathesNew(), 0);
+    const std::string before = qxh::dumpDocument();
+    SewPathesNew();
+    EXPECT_EQ(qxh::dumpDocument(), before);  // a read-out: it only tells
     ASSERT_EQ(AlertTexts().size(), 1u);
     const std::string text = AlertTexts()[0];
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 160);

@@ -252,3 +252,46 @@ TEST_F(BridgeTest, AFailureRebuildsBothSidesAsRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that puts a new J line one cell further on than asked, and says so.
+AIMeshSuite* gRealMesh = nullptr;
+AIErr InsertVOneCellOn(AIArtHandle mesh, AIReal v, ai::int32* newIndex) {
+    return gRealMesh->InsertV(mesh, v + 1, newIndex);
+}
+
+// The roll-back deletes the line the host reported, not the one the bridge
+// expected: every line of the user's stays where it was. (The host keeps the
+// point where a deleted line crossed a side as a vertex; the bridge rebuilds
+// only the sides it recorded, so the cell the line cut keeps those two.)
+TEST_F(BridgeTest, TheRollBackDeletesTheLineTheHostReported) {
+    ArtObject* mesh = Strip();
+    auto lines = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (ai::int32 j = 0; j <= 4; ++j) {
+            AIReal v = -1;
+            EXPECT_EQ(qx::s::sMesh->GetV(mesh, j, &v), kNoErr);
+            out.push_back(NodePoint(mesh, 0, j));
+            out.push_back(NodePoint(mesh, 1, j));
+            out.emplace_back(double(v), 0.0);
+        }
+        return out;
+    };
+    const auto before = lines();
+    gRealMesh = qx::s::sMesh;
+    AIMeshSuite elsewhere = *gRealMesh;
+    elsewhere.InsertV = InsertVOneCellOn;
+    qx::s::sMesh = &elsewhere;
+    ArtObject* ref = mesh;
+    const int result = BridgeTool(&ref);
+    qx::s::sMesh = gRealMesh;
+    EXPECT_EQ(result, 1);
+    ExpectSound(mesh);
+    ASSERT_EQ(Size(mesh), std::make_pair(1, 4));
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(Selected(mesh), (qxt::Labels{"0,1+J", "1,1+J"}));
+    ExpectClean();
+}
+
+}  // namespace
