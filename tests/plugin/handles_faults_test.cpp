@@ -57,6 +57,35 @@ TEST_F(HandlesFaultTest, EveryFailedHostCallLeavesNothingOpen) {
     }
 }
 
+// Alignment over two meshes: a failed host call that answers with a code
+// leaves both meshes as they were, never one aligned and the other not.
+TEST_F(HandlesFaultTest, AlignmentMovesThePointsOfEveryMeshOrNone) {
+    std::string before, clean;
+    qxt::FaultSweep([&] { StartSession(); },
+                    [&] {
+                        ArtObject* a = NewMesh(2, 2);
+                        SetHandlePolar(a, 1, 1, kJp, 0.3, 1.2);
+                        Select(a, {"1,1", "1,2"});
+                        ArtObject* b = NewMesh(3, 1);
+                        MoveNode(b, 2, 1, {2.5, 3.5});
+                        Select(b, {"0,0", "2,1"});
+                        before = qxh::dumpDocument();
+                    },
+                    [] { qx::align::NodesAlign(1, 0); },
+                    [&](const std::string& faulted) {
+                        ExpectClean(faulted);
+                        const std::string now = qxh::dumpDocument();
+                        if (faulted.empty()) {
+                            clean = now;
+                            EXPECT_NE(clean, before);
+                            return;
+                        }
+                        for (const char* direct : {"MeshSelection.", "MeshVertex.AtEnd", "MeshVertex.CountSegments"})
+                            if (faulted.rfind(direct, 0) == 0) return;  // answers directly: may steer
+                        EXPECT_TRUE(now == before || now == clean);
+                    });
+}
+
 TEST_F(HandlesFaultTest, Turn180LeavesNothingOpen) {
     ArtObject* mesh = nullptr;
     qxt::FaultSweep([&] { StartSession(); },
