@@ -60,6 +60,17 @@ struct SClearedRegion {
     void Done() { keep.Done(); }
 };
 
+// Whether the vertex has a segment along each axis, as only a node has: the
+// second opinion before a vertex the host calls no node is deselected, so
+// that a failed "is node" (which answers no) cannot deselect a node.
+bool HasBothAxes(AIMeshVertexIterator v) {
+    auto along = [v](AIMeshAxis axis) {
+        return sMeshVertexIterator->GetSegmentIndex(v, axis, kAIMeshAxisIncreasing) >= 0 ||
+               sMeshVertexIterator->GetSegmentIndex(v, axis, kAIMeshAxisDecreasing) >= 0;
+    };
+    return along(kAIMeshIAxis) && along(kAIMeshJAxis);
+}
+
 // Keep nodes, keep other vertices, or invert, on one mesh. A failure
 // half-way puts back the state of every vertex changed so far.
 void _Nodes(ArtObject* mesh, long mode) {
@@ -78,7 +89,8 @@ void _Nodes(ArtObject* mesh, long mode) {
             select(vertex.v, !selected);
         } else if (selected) {
             const bool node = sMeshVertexIterator->IsNode(vertex.v) != 0;
-            if (node == (mode == 1)) select(vertex.v, false);
+            if (mode == 1 && node) select(vertex.v, false);
+            if (mode == 0 && !node && !HasBothAxes(vertex.v)) select(vertex.v, false);
         }
         if (ASErr e = sMeshVertexIterator->Next(vertex.v)) throw e;
     }

@@ -149,9 +149,6 @@ const std::map<int, std::set<std::string>> kSteering = {
     // A failed "holds" reads a selected node as unselected, and the shift
     // carries that state on to its neighbour.
     {156, {"MeshSelection.ContainsVertex"}},
-    // A failed "is node" reads a selected node as a vertex between nodes,
-    // which keeping nodes only deselects.
-    {160, {"MeshVertex.IsNode"}},
 };
 
 bool Steers(int id, const std::string& fn) {
