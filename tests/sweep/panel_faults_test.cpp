@@ -128,7 +128,7 @@ const std::map<int, std::set<std::string>> kMendedElsewhere = {
     {143, {"Mesh.GetNode", "Mesh.GetSize"}},
     {149, {"MeshSelection.ContainsVertex", "Mesh.GetNode", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
     {154, {"Mesh.GetNode", "MeshSelection.SelectVertex", "MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {158, {"MeshSelection.ContainsVertex", "Mesh.EvalColor", "Mesh.EvalOpacity", "Mesh.EvalPoint", "Mesh.FindUV", "Mesh.GetNode", "Mesh.GetSelection", "Mesh.GetSize", "MeshSelection.SelectVertex", "MeshVertex.GetPoint", "MeshVertex.GetUV", "MeshVertex.SetColor", "MeshVertex.SetOpacity", "Raster.GetRasterInfo", "Raster.GetRasterMatrix", "Raster.GetRasterTile"}},
+    {158, {"Math.AIRealMatrixInvert", "Math.AIRealMatrixXformPoint", "MeshSelection.ContainsVertex", "Mesh.EvalColor", "Mesh.EvalOpacity", "Mesh.EvalPoint", "Mesh.FindUV", "Mesh.GetNode", "Mesh.GetSelection", "Mesh.GetSize", "MeshSelection.SelectVertex", "MeshVertex.GetPoint", "MeshVertex.GetUV", "MeshVertex.SetColor", "MeshVertex.SetOpacity", "Raster.GetRasterInfo", "Raster.GetRasterMatrix", "Raster.GetRasterTile"}},
 };
 
 // The operations that edit the user's mesh in place: a failed answer that
@@ -141,18 +141,21 @@ bool InPlace(int id) {
 }
 
 // Answers that cannot report a failure and that may steer an in-place edit
-// to change a value the clean run keeps. Arithmetic answers a number the
-// work cannot tell from a true one (a length of 0 retracts a handle the
-// clean run writes back as it was), so every Math and Bezier call is one.
-// Per id, the other answers:
+// to change a value the clean run keeps, per id, with the reason.
 const std::map<int, std::set<std::string>> kSteering = {
+    // A failed length or angle answers 0, a number the work cannot tell
+    // from a true one: a handle the clean run writes back as it was (a pair
+    // already in line, a third already at its place, a turn already at 90
+    // degrees) comes out retracted or turned.
+    {144, {"Math.AIRealPointAngle", "Math.AIRealPointLength"}},
+    {145, {"Math.AIRealPointAngle", "Math.AIRealPointLength"}},
+    {159, {"Math.AIRealPointAngle", "Math.AIRealPointLength"}},
     // A failed "holds" reads a selected node as unselected, and the shift
     // carries that state on to its neighbour.
     {156, {"MeshSelection.ContainsVertex"}},
 };
 
 bool Steers(int id, const std::string& fn) {
-    if (fn.rfind("Math.", 0) == 0 || fn.rfind("Bezier.", 0) == 0) return true;
     const auto row = kSteering.find(id);
     return row != kSteering.end() && row->second.count(fn) != 0;
 }
