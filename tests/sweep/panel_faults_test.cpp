@@ -7,8 +7,10 @@
 // every mesh is sound, and the document is either as it was before the
 // click or exactly the clean run's result. A failed call that answers as a
 // normal one would (a yes/no question, a piece of arithmetic) may steer the
-// work elsewhere; then every mesh must still be sound and no art of the
-// user's may be lost unless the clean run also consumed it.
+// work elsewhere; then every mesh must still be sound, no art of the user's
+// may be lost unless the clean run also consumed it, and an operation that
+// edits the user's mesh in place may change only values the clean run
+// changes too (`kSteering` names the answers that may steer further).
 #include <gtest/gtest.h>
 
 #include <cctype>
