@@ -6,6 +6,7 @@
 #include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
+#include "../mesh/VertexUndo.h"
 
 using namespace qx::s;
 
@@ -25,9 +26,33 @@ struct Extremes {
     }
 };
 
+// Sets the chosen coordinate of one vertex to `value`, its handles moving
+// with it; the vertex is recorded in `undo` before it moves. A host failure
+// is thrown.
+void AlignVertex(AIMeshVertexIterator vertex, long coord, double value, CVertexUndo& undo) {
+    undo.RecordGeometry(vertex);
+    AIRealPoint old{0, 0};
+    Check(sMeshVertexIterator->GetPoint(vertex, &old));
+    AIRealPoint now = old;
+    (coord == 0 ? now.h : now.v) = AIReal(value);
+    Check(sMeshVertexIterator->SetPoint(vertex, &now));
+    // Each handle keeps its offset from the point.
+    const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
+    for (ai::int32 k = 0; k < count; ++k) {
+        CSegmentHold segment;
+        segment.FromVertex(vertex, k);
+        AIRealPoint c{0, 0};
+        Check(sMeshSegmentIterator->GetStartControl(segment.s, &c));
+        c.h += now.h - old.h;
+        c.v += now.v - old.v;
+        Check(sMeshSegmentIterator->SetStartControl(segment.s, &now, &c));
+    }
+}
+
 }  // namespace
 
-// A mesh whose region cannot be had is left alone.
+// A mesh whose region cannot be had is left alone; a failure half-way
+// writes the turned handles back before it is thrown.
 void Turn180OnMesh(ArtObject* mesh) {
     CSelectionHold selection;
     selection.Get(mesh);
@@ -42,38 +67,27 @@ void Turn180OnMesh(ArtObject* mesh) {
     const ai::int32 line = runAlongI ? r.j0 : r.i0;
     const ai::int32 lineLast = runAlongI ? cellsJ : cellsI;
     const AIMeshAxis cross = runAlongI ? kAIMeshJAxis : kAIMeshIAxis;
+    CVertexUndo undo;
     for (ai::int32 k = 0; k <= last; ++k) {
         CVertexHold node;
         Check(sMesh->GetNode(mesh, runAlongI ? k : line, runAlongI ? line : k, &node.v));
         if (!sMeshSelection->ContainsVertex(selection.s, node.v)) continue;
+        undo.RecordGeometry(node.v);
         AIRealPoint p{0, 0};
         Check(sMeshVertexIterator->GetPoint(node.v, &p));
         if (line != lineLast) ZF_ReflectHandle(node.v, p, cross, kAIMeshAxisIncreasing);
         if (line != 0) ZF_ReflectHandle(node.v, p, cross, kAIMeshAxisDecreasing);
     }
+    undo.Done();
 }
 
 int _NodesAlign(ArtObject* mesh, long coord, double value) {
     CSelectionHold selection;
     if (!ZF_TakePointSelection(mesh, selection)) return 0;
-    ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
-        AIRealPoint old{0, 0};
-        Check(sMeshVertexIterator->GetPoint(vertex, &old));
-        AIRealPoint now = old;
-        (coord == 0 ? now.h : now.v) = AIReal(value);
-        Check(sMeshVertexIterator->SetPoint(vertex, &now));
-        // Each handle keeps its offset from the point.
-        const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
-        for (ai::int32 k = 0; k < count; ++k) {
-            CSegmentHold segment;
-            segment.FromVertex(vertex, k);
-            AIRealPoint c{0, 0};
-            Check(sMeshSegmentIterator->GetStartControl(segment.s, &c));
-            c.h += now.h - old.h;
-            c.v += now.v - old.v;
-            Check(sMeshSegmentIterator->SetStartControl(segment.s, &now, &c));
-        }
-    });
+    CVertexUndo undo;
+    ZF_ForEachSelectedVertex(mesh, selection.s,
+                             [&](AIMeshVertexIterator vertex) { AlignVertex(vertex, coord, value, undo); });
+    undo.Done();
     return 0;
 }
 
@@ -82,6 +96,10 @@ int NodesAlign(long coord, long mode) {
         CSelectedArt meshes(kMeshArt);
         if (meshes.Count() == 0) return 1;
         Extremes all;
+        // The points the extremes come from are the points that move: a
+        // selection question the host fails cannot move a point that was
+        // not measured.
+        CVertexList points;
         for (ai::int32 m = 0; m < meshes.Count(); ++m) {
             CSelectionHold selection;
             if (!ZF_TakePointSelection(meshes[m], selection)) continue;
@@ -90,6 +108,7 @@ int NodesAlign(long coord, long mode) {
                 AIRealPoint at{0, 0};
                 Check(sMeshVertexIterator->GetPoint(vertex, &at));
                 own.Take(coord == 0 ? at.h : at.v);
+                points.Add(vertex);
             });
             if (!own.any) continue;
             all.Take(own.largest);
@@ -98,7 +117,11 @@ int NodesAlign(long coord, long mode) {
         const double target = mode == 0   ? (double(all.largest) + double(all.smallest)) * 0.5
                               : mode == 1 ? double(all.largest)
                                           : double(all.smallest);
-        for (ai::int32 m = 0; m < meshes.Count(); ++m) _NodesAlign(meshes[m], coord, all.any ? target : 0);
+        // One record over all meshes: the points end on one line, or none
+        // moves.
+        CVertexUndo undo;
+        for (AIMeshVertexIterator vertex : points.v) AlignVertex(vertex, coord, target, undo);
+        undo.Done();
     } catch (...) {
         return 1;
     }
@@ -118,11 +141,13 @@ int _Nodes180(ArtObject* mesh, long doI, long doJ) {
         selection.Get(mesh);
         ai::int32 cellsI = 0, cellsJ = 0;
         ReadMeshSize(mesh, cellsI, cellsJ);
+        CVertexUndo undo;
         for (ai::int32 j = 0; j <= cellsJ; ++j) {
             for (ai::int32 i = 0; i <= cellsI; ++i) {
                 CVertexHold node;
                 Check(sMesh->GetNode(mesh, i, j, &node.v));
                 if (!sMeshSelection->ContainsVertex(selection.s, node.v)) continue;
+                undo.RecordGeometry(node.v);
                 AIRealPoint p{0, 0};
                 Check(sMeshVertexIterator->GetPoint(node.v, &p));
                 for (AIMeshAxisSense sense : {kAIMeshAxisIncreasing, kAIMeshAxisDecreasing}) {
@@ -131,6 +156,7 @@ int _Nodes180(ArtObject* mesh, long doI, long doJ) {
                 }
             }
         }
+        undo.Done();
     } catch (...) {
         return 1;
     }

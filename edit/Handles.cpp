@@ -6,6 +6,7 @@
 #include "../mesh/PointSelection.h"
 #include "../mesh/SelectedArt.h"
 #include "../mesh/Suites.h"
+#include "../mesh/VertexUndo.h"
 
 using namespace qx::s;
 
@@ -34,12 +35,13 @@ struct BetweenSelected {
 
 // `set` (handles, vertex, k, segment k, its far vertex) on every segment of
 // every selected vertex that the rule leaves to the operation, then `after`
-// on the vertex.
+// on the vertex. Each vertex is recorded in `undo` before either writes.
 template <class Set, class After>
-void ForEachHandleToSet(ArtObject* mesh, const BetweenSelected& rule, Set set, After after) {
+void ForEachHandleToSet(ArtObject* mesh, const BetweenSelected& rule, CVertexUndo& undo, Set set, After after) {
     CSelectionHold selection;
     if (!ZF_TakePointSelection(mesh, selection)) return;
     ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+        undo.RecordGeometry(vertex);
         SNodeHandles n;
         ZF_ReadNodeHandles(vertex, n);
         const ai::int32 count = sMeshVertexIterator->CountSegments(vertex);
@@ -60,14 +62,15 @@ void SmoothPair(AIMeshVertexIterator vertex, SNodeHandles& n, int plus, int minu
     MakeHandlesOpposite(n.p, n.h[plus], n.h[minus]);
     Check(sMeshVertexIterator->SetTangent(vertex, n.k[plus], &n.h[plus]));
     Check(sMeshVertexIterator->SetTangent(vertex, n.k[minus], &n.h[minus]));
-    sMeshVertexIterator->SetSmooth(vertex, n.k[plus], 1);
+    Check(sMeshVertexIterator->SetSmooth(vertex, n.k[plus], 1));
 }
 
-void SmoothCorner(ArtObject* mesh, AIMeshSelection selection, ai::int32 i, ai::int32 j) {
+void SmoothCorner(ArtObject* mesh, AIMeshSelection selection, CVertexUndo& undo, ai::int32 i, ai::int32 j) {
     CVertexHold node;
     Check(sMesh->GetNode(mesh, i, j, &node.v));
     if (!sMeshSelection->ContainsVertex(selection, node.v)) return;
     if (sMeshVertexIterator->CountSegments(node.v) < 2) return;
+    undo.RecordGeometry(node.v);
     AIRealPoint p{0, 0}, h0{0, 0}, h1{0, 0};
     Check(sMeshVertexIterator->GetPoint(node.v, &p));
     Check(sMeshVertexIterator->GetTangent(node.v, 0, &h0));
@@ -75,7 +78,7 @@ void SmoothCorner(ArtObject* mesh, AIMeshSelection selection, ai::int32 i, ai::i
     MakeHandlesOpposite(p, h0, h1);
     Check(sMeshVertexIterator->SetTangent(node.v, 0, &h0));
     Check(sMeshVertexIterator->SetTangent(node.v, 1, &h1));
-    sMeshVertexIterator->SetSmooth(node.v, 0, 1);
+    Check(sMeshVertexIterator->SetSmooth(node.v, 0, 1));
 }
 
 // One selected node of "Handles 90 deg".
@@ -123,12 +126,14 @@ void TurnNode(AIMeshVertexIterator node, bool turnJ, bool turnI) {
     if (turnI && n.k[kIPlus] >= 0) Check(sMeshVertexIterator->SetSmooth(node, n.k[kIPlus], 1));
 }
 
-// Runs a worker's body; whatever the host fails ends the work on this mesh.
+// Runs a worker's body; whatever the host fails ends the work on this mesh,
+// whose record the body has written back on its way out: 1.
 template <class Body>
 int Guarded(Body body) {
     try {
         body();
     } catch (...) {
+        return 1;
     }
     return 0;
 }
@@ -155,8 +160,10 @@ int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
         if (!ZF_TakePointSelection(mesh, selection)) return;
         ai::int32 cellsI = 0, cellsJ = 0;
         ReadMeshSize(mesh, cellsI, cellsJ);
+        CVertexUndo undo;
         if (alongI || alongJ) {
             ZF_ForEachSelectedVertex(mesh, selection.s, [&](AIMeshVertexIterator vertex) {
+                undo.RecordGeometry(vertex);
                 SNodeHandles n;
                 ZF_ReadNodeHandles(vertex, n);
                 if (alongI) SmoothPair(vertex, n, kIPlus, kIMinus);
@@ -165,15 +172,17 @@ int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners) {
         }
         if (corners) {
             const ai::int32 at[4][2] = {{0, 0}, {0, cellsJ}, {cellsI, 0}, {cellsI, cellsJ}};
-            for (const auto& c : at) SmoothCorner(mesh, selection.s, c[0], c[1]);
+            for (const auto& c : at) SmoothCorner(mesh, selection.s, undo, c[0], c[1]);
         }
+        undo.Done();
     });
 }
 
 void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ, bool partnerRule) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
+    CVertexUndo undo;
     ForEachHandleToSet(
-        mesh, rule,
+        mesh, rule, undo,
         [partnerRule](const SNodeHandles& n, AIMeshVertexIterator, ai::int32 k, AIMeshSegmentIterator segment,
                       AIMeshVertexIterator far) {
             AIRealPoint c{0, 0}, q{0, 0};
@@ -203,6 +212,7 @@ void Nodes13OnMesh(ArtObject* mesh, int betweenSelected, int alongI, int alongJ,
             else
                 Check(ZF_MeshVertex_CheckSmooth(vertex, 1, 1));
         });
+    undo.Done();
 }
 
 int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
@@ -212,14 +222,16 @@ int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
 int _Nodes0(ArtObject* mesh, int betweenSelected, int alongI, int alongJ) {
     const BetweenSelected rule(betweenSelected, alongI, alongJ);
     return Guarded([&] {
+        CVertexUndo undo;
         ForEachHandleToSet(
-            mesh, rule,
+            mesh, rule, undo,
             [](const SNodeHandles& n, AIMeshVertexIterator vertex, ai::int32 k, AIMeshSegmentIterator segment,
                AIMeshVertexIterator) {
                 Check(sMeshSegmentIterator->SetStartControl(segment, &n.p, &n.p));
-                sMeshVertexIterator->SetSmooth(vertex, k, 0);
+                Check(sMeshVertexIterator->SetSmooth(vertex, k, 0));
             },
             [](AIMeshVertexIterator) {});
+        undo.Done();
     });
 }
 
@@ -229,13 +241,17 @@ void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI) {
     ai::int32 cellsI = 0, cellsJ = 0;
     ReadMeshSize(mesh, cellsI, cellsJ);
     if (!turnJ && !turnI) return;
+    CVertexUndo undo;
     for (ai::int32 i = 0; i <= cellsI; ++i) {
         for (ai::int32 j = 0; j <= cellsJ; ++j) {
             CVertexHold node;
             Check(sMesh->GetNode(mesh, i, j, &node.v));
-            if (sMeshSelection->ContainsVertex(selection.s, node.v)) TurnNode(node.v, turnJ != 0, turnI != 0);
+            if (!sMeshSelection->ContainsVertex(selection.s, node.v)) continue;
+            undo.RecordGeometry(node.v);
+            TurnNode(node.v, turnJ != 0, turnI != 0);
         }
     }
+    undo.Done();
 }
 
 int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI) {

@@ -19,7 +19,8 @@ int Angle90Deg(int turnJ, int turnI);
 
 // The workers on one mesh; each answers 0 and leaves selection, positions,
 // colours and topology as they were. A failing host call ends the work on
-// that mesh where it got.
+// that mesh: every handle and smooth flag written so far goes back to what
+// it was, and the worker answers 1.
 int _SmoothNodes(ArtObject* mesh, int alongI, int alongJ, int corners);
 int _Nodes13(ArtObject* mesh, int betweenSelected, int alongI, int alongJ);
 int _Nodes0(ArtObject* mesh, int betweenSelected, int alongI, int alongJ);
@@ -27,7 +28,7 @@ int _Angle90Deg(ArtObject* mesh, int turnJ, int turnI);
 
 // The work of _Angle90Deg and _Nodes13 on one mesh, for operations that
 // undo their own work when a step fails: a failing host call is thrown as
-// the host's code instead of ending the work quietly.
+// the host's code, after the mesh's handles and flags are written back.
 void Angle90DegOnMesh(ArtObject* mesh, int turnJ, int turnI);
 // With `partnerRule`, a handle within 0.5 of its vertex takes the direction
 // of the opposite handle of its axis reversed, where that one lies further

@@ -6,6 +6,7 @@
 #include "MeshRegion.h"
 #include "SelectedArt.h"
 #include "Suites.h"
+#include "VertexUndo.h"
 
 using namespace qx::s;
 
@@ -59,22 +60,41 @@ struct SClearedRegion {
     void Done() { keep.Done(); }
 };
 
-// Keep nodes, keep other vertices, or invert, on one mesh.
+// Whether the vertex has a segment along each axis, as only a node has: the
+// second opinion before a vertex the host calls no node is deselected, so
+// that a failed "is node" (which answers no) cannot deselect a node.
+bool HasBothAxes(AIMeshVertexIterator v) {
+    auto along = [v](AIMeshAxis axis) {
+        return sMeshVertexIterator->GetSegmentIndex(v, axis, kAIMeshAxisIncreasing) >= 0 ||
+               sMeshVertexIterator->GetSegmentIndex(v, axis, kAIMeshAxisDecreasing) >= 0;
+    };
+    return along(kAIMeshIAxis) && along(kAIMeshJAxis);
+}
+
+// Keep nodes, keep other vertices, or invert, on one mesh. A failure
+// half-way puts back the state of every vertex changed so far.
 void _Nodes(ArtObject* mesh, long mode) {
     CSelectionHold selection;
     selection.Get(mesh);
+    CVertexUndo undo;
+    auto select = [&](AIMeshVertexIterator v, bool on) {
+        undo.RecordSelection(v, selection.s);
+        Check(sMeshSelection->SelectVertex(selection.s, v, on));
+    };
     CVertexHold vertex;
     if (ASErr e = sMesh->GetStartVertex(mesh, &vertex.v)) throw e;
     while (!sMeshVertexIterator->AtEnd(vertex.v)) {
         const bool selected = sMeshSelection->ContainsVertex(selection.s, vertex.v) != 0;
         if (mode == 2) {
-            sMeshSelection->SelectVertex(selection.s, vertex.v, !selected);
+            select(vertex.v, !selected);
         } else if (selected) {
             const bool node = sMeshVertexIterator->IsNode(vertex.v) != 0;
-            if (node == (mode == 1)) sMeshSelection->SelectVertex(selection.s, vertex.v, false);
+            if (mode == 1 && node) select(vertex.v, false);
+            if (mode == 0 && !node && !HasBothAxes(vertex.v)) select(vertex.v, false);
         }
         if (ASErr e = sMeshVertexIterator->Next(vertex.v)) throw e;
     }
+    undo.Done();
 }
 
 void _Perim(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
@@ -106,8 +126,9 @@ void _Cross(ArtObject* mesh, long alongI, long alongJ, long nodesOnly) {
 // Moves the node states of one line by one node, cyclically: every node
 // takes the state its neighbour had before the shift (`step` 1: the one
 // before it, -1: the one after it). The whole line is read before any node
-// is written, so no state is read after it was overwritten.
-void ShiftLine(ArtObject* mesh, AIMeshSelection selection, bool alongI, ai::int32 line,
+// is written, so no state is read after it was overwritten. Each node is
+// recorded in `undo` before it changes.
+void ShiftLine(ArtObject* mesh, AIMeshSelection selection, CVertexUndo& undo, bool alongI, ai::int32 line,
                ai::int32 count, long step) {
     std::vector<CVertexHold> nodes(count);
     std::vector<bool> was(count);
@@ -118,7 +139,9 @@ void ShiftLine(ArtObject* mesh, AIMeshSelection selection, bool alongI, ai::int3
     }
     for (ai::int32 n = 0; n < count; ++n) {
         const bool now = was[(n - step + count) % count];
-        if (now != was[n]) sMeshSelection->SelectVertex(selection, nodes[n].v, now);
+        if (now == was[n]) continue;
+        undo.RecordSelection(nodes[n].v, selection);
+        Check(sMeshSelection->SelectVertex(selection, nodes[n].v, now));
     }
 }
 
@@ -127,12 +150,14 @@ void _Shift(ArtObject* mesh, long di, long dj) {
     ReadMeshSize(mesh, cellsI, cellsJ);
     CSelectionHold selection;
     selection.Get(mesh);
+    CVertexUndo undo;
     if (di == 1 || di == -1)
         for (ai::int32 j = 0; j <= cellsJ; ++j)
-            ShiftLine(mesh, selection.s, true, j, cellsI + 1, di);
+            ShiftLine(mesh, selection.s, undo, true, j, cellsI + 1, di);
     if (dj == 1 || dj == -1)
         for (ai::int32 i = 0; i <= cellsI; ++i)
-            ShiftLine(mesh, selection.s, false, i, cellsJ + 1, dj);
+            ShiftLine(mesh, selection.s, undo, false, i, cellsJ + 1, dj);
+    undo.Done();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "SpreadFixture.h"
@@ -55,6 +56,38 @@ TEST_F(HandlesFaultTest, EveryFailedHostCallLeavesNothingOpen) {
                             ExpectSound(mesh);
                         });
     }
+}
+
+// Alignment over two meshes: a failed host call that answers with a code
+// leaves both meshes as they were, never one aligned and the other not.
+// Cells of 3 keep every handle at a whole number, which the build with
+// 32-bit reals writes back exactly.
+TEST_F(HandlesFaultTest, AlignmentMovesThePointsOfEveryMeshOrNone) {
+    std::string before, clean;
+    qxt::FaultSweep([&] { StartSession(); },
+                    [&] {
+                        const std::optional<std::string> error = qxh::loadDocumentText(
+                            R"({"version": 1, "layers": [{"name": "L", "children": [)"
+                            R"({"type": "mesh", "id": "a", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [3, 3],)"
+                            R"( "nodes": [{"node": [1, 1], "p": [4.5, 1.5], "selected": true}, {"node": [1, 2], "selected": true}]}},)"
+                            R"( {"type": "mesh", "id": "b", "selected": true, "grid": {"I": 3, "J": 1, "origin": [0, 0], "cell": [3, 3],)"
+                            R"( "nodes": [{"node": [0, 0], "selected": true}, {"node": [2, 1], "p": [7.5, 10.5], "selected": true}]}}]}]})");
+                        ASSERT_FALSE(error) << *error;
+                        before = qxh::dumpDocument();
+                    },
+                    [] { qx::align::NodesAlign(1, 0); },
+                    [&](const std::string& faulted) {
+                        ExpectClean(faulted);
+                        const std::string now = qxh::dumpDocument();
+                        if (faulted.empty()) {
+                            clean = now;
+                            EXPECT_NE(clean, before);
+                            return;
+                        }
+                        for (const char* direct : {"MeshSelection.", "MeshVertex.AtEnd", "MeshVertex.CountSegments"})
+                            if (faulted.rfind(direct, 0) == 0) return;  // answers directly: may steer
+                        EXPECT_TRUE(now == before || now == clean);
+                    });
 }
 
 TEST_F(HandlesFaultTest, Turn180LeavesNothingOpen) {

@@ -135,7 +135,11 @@ TEST_F(HandlesSmoothTest, OnlySelectedPointsAndARetractedHandleKeepsItsPartner) 
 }
 
 // "Handles 1/3" and "Handles 0" on a 2 x 2 mesh with nodes (1, 1), (2, 1)
-// and (1, 2) selected: which node handles each modifier changes.
+// and (1, 2) selected: which node handles each modifier changes, and the
+// smooth flags after. "1/3" starts from every flag off and tests the pairs
+// the modifier names (a pair of thirds, or with a retracted handle, lies on
+// one line: its increasing flag goes on); "0" starts from every flag on and
+// clears exactly the flag of each handle it retracts.
 TEST_F(HandlesOpTest, ThirdsAndZeroPerModifier) {
     typedef std::set<std::string> Changed;  // "i,j D" with D one of I+ I- J+ J-
     const char* names[4] = {"I+", "I-", "J+", "J-"};
@@ -144,11 +148,15 @@ TEST_F(HandlesOpTest, ThirdsAndZeroPerModifier) {
     const struct {
         int combination;
         Changed changed;
+        Changed thirdsFlags;  // the flags "1/3" turns on
     } cases[] = {
-        {0, all},
-        {1, {"1,1 I+", "2,1 I-"}},
-        {2, {"1,1 J+", "1,2 J-"}},
-        {3, {"1,1 I+", "2,1 I-", "1,1 J+", "1,2 J-"}},
+        {0, all, {"1,1 I+", "1,1 J+", "2,1 J+", "1,2 I+"}},
+        {1, {"1,1 I+", "2,1 I-"}, {"1,1 I+", "1,2 I+"}},
+        {2, {"1,1 J+", "1,2 J-"}, {"1,1 J+", "2,1 J+"}},
+        {3, {"1,1 I+", "2,1 I-", "1,1 J+", "1,2 J-"}, {"1,1 I+", "1,1 J+", "2,1 J+", "1,2 I+"}},
+    };
+    auto key = [&](ai::int32 i, ai::int32 j, int d) {
+        return std::to_string(i) + "," + std::to_string(j) + " " + names[d];
     };
     for (int mode = 0; mode < 2; ++mode) {
         for (const auto& c : cases) {
@@ -160,26 +168,32 @@ TEST_F(HandlesOpTest, ThirdsAndZeroPerModifier) {
                 qx::handles::Nodes13or0(1, 0, 0, 0);
                 ASSERT_EQ(sArt->SetArtUserAttr(mesh, kArtSelected, 0), kNoErr);
             }
+            for (ai::int32 i = 0; i <= 2; ++i)
+                for (ai::int32 j = 0; j <= 2; ++j)
+                    for (int d = 0; d < 4; ++d)
+                        if (NodeFlag(mesh, i, j, AxisOf(Dir(d)), SenseOf(Dir(d))) >= 0)
+                            SetNodeFlag(mesh, i, j, AxisOf(Dir(d)), SenseOf(Dir(d)), mode == 1);
             Select(mesh, {"1,1", "2,1", "1,2"});
             std::map<std::string, Pt2> before;
             for (ai::int32 i = 0; i <= 2; ++i)
                 for (ai::int32 j = 0; j <= 2; ++j)
-                    for (int d = 0; d < 4; ++d)
-                        before[std::to_string(i) + "," + std::to_string(j) + " " + names[d]] = Handle(mesh, i, j, Dir(d));
+                    for (int d = 0; d < 4; ++d) before[key(i, j, d)] = Handle(mesh, i, j, Dir(d));
             EXPECT_EQ(Click(mode == 0 ? 145 : 146, c.combination), kNoErr);
             ExpectClean();
-            Changed changed;
+            Changed changed, flipped;
             for (ai::int32 i = 0; i <= 2; ++i)
                 for (ai::int32 j = 0; j <= 2; ++j)
                     for (int d = 0; d < 4; ++d) {
-                        const std::string key = std::to_string(i) + "," + std::to_string(j) + " " + names[d];
                         const Pt2 now = Handle(mesh, i, j, Dir(d)), p = NodePoint(mesh, i, j);
-                        if (now != before[key]) changed.insert(key);
-                        if (!changed.count(key)) continue;
+                        const int flag = NodeFlag(mesh, i, j, AxisOf(Dir(d)), SenseOf(Dir(d)));
+                        if (flag >= 0 && flag != (mode == 1 ? 1 : 0)) flipped.insert(key(i, j, d));
+                        if (now != before[key(i, j, d)]) changed.insert(key(i, j, d));
+                        if (!changed.count(key(i, j, d))) continue;
                         const double length = std::hypot(now.first - p.first, now.second - p.second);
-                        EXPECT_NEAR(length, mode == 0 ? 1.0 / 3 : 0.0, 1e-6) << key;
+                        EXPECT_NEAR(length, mode == 0 ? 1.0 / 3 : 0.0, 1e-6) << key(i, j, d);
                     }
             EXPECT_EQ(changed, c.changed);
+            EXPECT_EQ(flipped, mode == 0 ? c.thirdsFlags : c.changed) << "smooth flags";
         }
     }
 }

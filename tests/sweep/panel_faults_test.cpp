@@ -7,8 +7,10 @@
 // every mesh is sound, and the document is either as it was before the
 // click or exactly the clean run's result. A failed call that answers as a
 // normal one would (a yes/no question, a piece of arithmetic) may steer the
-// work elsewhere; then every mesh must still be sound and no art of the
-// user's may be lost unless the clean run also consumed it.
+// work elsewhere; then every mesh must still be sound, no art of the user's
+// may be lost unless the clean run also consumed it, and an operation that
+// edits the user's mesh in place may change only values the clean run
+// changes too (`kSteering` names the answers that may steer further).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -28,6 +30,8 @@ namespace {
 // The documents a cell starts from.
 enum class Fx {
     Points,     // a painted 3 x 3 mesh: a block of nodes and a vertex selected, knots on two chains
+    Rings,      // a painted 4 x 4 mesh, three nodes off the grid: a 4 x 4 block of nodes (two rings)
+                // and two vertices selected, knots on two chains, a vertex outside the block
     Corner,     // a corner node and the vertex next to it selected
     Sparse,     // a 3 x 3 mesh with nodes and a vertex selected far apart
     Row,        // three nodes of one row selected
@@ -58,6 +62,7 @@ struct Row {
 };
 
 constexpr Fx P = Fx::Points;
+constexpr Fx R = Fx::Rings;
 const Row kTable[] = {
     {131, {P, P, P, P}},
     {132, {P, P, P, P}},
@@ -66,17 +71,17 @@ const Row kTable[] = {
     {135, {P, P, P, P}},
     {136, {P, P, P, P}},
     {137, {P, P, P, P}},
-    {138, {P, P, P, P}},
+    {138, {R, R, P, P}},
     {139, {Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted, Fx::TwoPainted}},
     {140, {Fx::SplitI, Fx::SplitI, Fx::SplitJ, Fx::SplitJ}},
     {141, {Fx::Closed, Fx::Closed, Fx::Closed, Fx::Closed}},
     {142, {Fx::BrushMesh, Fx::BrushMesh, Fx::BrushMesh, Fx::BrushMesh}},
     {143, {Fx::BrushGrid, Fx::BrushGrid, Fx::BrushGrid, Fx::BrushGrid}},
     {144, {P, P, P, Fx::Corner}},
-    {145, {P, P, P, P}},
-    {146, {P, P, P, P}},
-    {147, {P, P, P, P}},
-    {148, {P, P, P, P}},
+    {145, {R, R, R, R}},
+    {146, {R, R, R, R}},
+    {147, {R, R, R, P}},
+    {148, {R, R, R, P}},
     {149, {P, P, P, P}},
     {150, {Fx::Sparse, Fx::Sparse, Fx::Sparse, Fx::Sparse}},
     {151, {Fx::Sparse, Fx::Sparse, Fx::Sparse, Fx::Sparse}},
@@ -110,28 +115,73 @@ bool ChangesNothing(int id, int combination) {
            (combination >= 2 && id == 138) || (combination == 1 && id == 165);
 }
 
-// The host calls whose failure leaves a cell's work part-done: operations
-// that change a mesh in place, node by node, and end their work on a mesh
-// where a failed step finds it (they keep no record to restore from).
-const std::map<int, std::set<std::string>> kStepwise = {
-    {144, {"MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
-    {145, {"MeshSegment.GetEnd", "MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next", "MeshVertex.SetSmooth"}},
-    {146, {"MeshSegment.GetEnd", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.GetTangent", "MeshVertex.Next"}},
-    {147, {"MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.Next", "MeshVertex.SetPoint"}},
-    {148, {"MeshSegment.GetStartControl", "MeshSegment.SetStartControl", "MeshVertex.GetPoint", "MeshVertex.GetSegment", "MeshVertex.Next", "MeshVertex.SetPoint"}},
-    {156, {"Mesh.GetNode", "MeshSelection.SelectVertex"}},
-    // The surface capture asks whether a point lies on the mesh below; a
-    // failed question reads as "no", and the node is deselected unpainted.
-    {158, {"Mesh.FindUV"}},
-    {159, {"Mesh.GetNode", "MeshVertex.GetPoint", "MeshVertex.GetTangent", "MeshVertex.SetSmooth", "MeshVertex.SetTangent"}},
-    {160, {"MeshSelection.SelectVertex", "MeshVertex.Next"}},
-    {166, {"MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
-    {167, {"MeshVertex.GetColor", "MeshVertex.GetOpacity", "MeshVertex.SetColor", "MeshVertex.SetOpacity"}},
+
+// The operations that edit the user's mesh in place: a failed answer that
+// reads as a normal one may steer them only among the values the clean run
+// changes. (The others build new art, whose values have no counterpart in
+// the document before.)
+bool InPlace(int id) {
+    return (id >= 133 && id <= 139) || (id >= 144 && id <= 151) || (id >= 154 && id <= 156) ||
+           (id >= 158 && id <= 160);
+}
+
+// Answers that cannot report a failure and that may steer an in-place edit
+// to change a value the clean run keeps, per id, with the reason.
+const std::map<int, std::set<std::string>> kSteering = {
+    // A failed length or angle answers 0, a number the work cannot tell
+    // from a true one: a handle the clean run writes back as it was (a pair
+    // already in line, a third already at its place, a turn already at 90
+    // degrees) comes out retracted or turned.
+    {144, {"Math.AIRealPointAngle", "Math.AIRealPointLength"}},
+    {145, {"Math.AIRealPointAngle", "Math.AIRealPointLength"}},
+    {159, {"Math.AIRealPointAngle", "Math.AIRealPointLength"}},
+    // A failed "holds" reads a selected node as unselected, and the shift
+    // carries that state on to its neighbour.
+    {156, {"MeshSelection.ContainsVertex"}},
+    // The knot conversion's counts and its "holds" and "at the end"
+    // answers decide which knots become vertices: a failed one reads as no
+    // knot, an unselected end or a line that ends, and the mesh comes out
+    // sound with another set of vertices.
+    {134, {"MeshSegment.AtEnd", "MeshSegment.CountKnots", "MeshSelection.ContainsVertex"}},
+    // A failed "holds" reads a selected node as unselected, which moves the
+    // end of the run the spread fills.
+    {149, {"MeshSelection.ContainsVertex"}},
+    // The capture: a failed "holds" leaves a selected node unpainted, a
+    // failed transform answers the point unmoved so the node samples another
+    // pixel, and a failed "on the surface" (which answers a code) reads as
+    // "no", so the node is deselected unpainted.
+    {158, {"Math.AIRealMatrixXformPoint", "MeshSelection.ContainsVertex", "Mesh.FindUV"}},
 };
 
-bool Stepwise(int id, const std::string& fn) {
-    const auto row = kStepwise.find(id);
-    return row != kStepwise.end() && row->second.count(fn) != 0;
+bool Steers(int id, const std::string& fn) {
+    const auto row = kSteering.find(id);
+    return row != kSteering.end() && row->second.count(fn) != 0;
+}
+
+// The first value (a word of the canonical dump) that `got` changed from
+// `before` where the clean run kept it, with its line; empty when there is
+// none. Documents of another shape (other lines, or lines of another
+// length) cannot be compared value by value and are named as a whole.
+std::string ChangedOutsideTheCleanRun(const std::string& before, const std::string& clean, const std::string& got) {
+    auto split = [](const std::string& text, char at) {
+        std::vector<std::string> out;
+        size_t from = 0;
+        for (size_t to; (to = text.find(at, from)) != std::string::npos; from = to + 1)
+            if (to > from || at == '\n') out.push_back(text.substr(from, to - from));
+        if (from < text.size()) out.push_back(text.substr(from));
+        return out;
+    };
+    const std::vector<std::string> b = split(before, '\n'), c = split(clean, '\n'), g = split(got, '\n');
+    if (g.size() != b.size() || c.size() != b.size()) return "a document of another shape:\n" + got;
+    for (size_t k = 0; k < g.size(); ++k) {
+        if (g[k] == b[k]) continue;
+        const std::vector<std::string> bw = split(b[k], ' '), cw = split(c[k], ' '), gw = split(g[k], ' ');
+        if (gw.size() != bw.size() || cw.size() != bw.size()) return "a line of another shape: " + g[k];
+        for (size_t w = 0; w < gw.size(); ++w)
+            if (gw[w] != bw[w] && cw[w] == bw[w])
+                return "value " + std::to_string(w) + " of " + g[k] + "\n  was " + b[k];
+    }
+    return "";
 }
 
 const char* const kKeys[] = {"[]", "[Alt]", "[Ctrl]", "[Ctrl]+[Alt]"};
@@ -175,7 +225,7 @@ struct Totals {
     ~Totals() {
         if (cells)
             std::printf("panel fault sweep: %d cells, %d runs, %d faults injected; %d answered as normal, "
-                        "%d sources kept, %d steps left part-done\n",
+                        "%d sources kept, %d named answers\n",
                         cells, runs, faults, silent, kept, partial);
     }
 };
@@ -183,18 +233,22 @@ Totals totals;
 
 class PanelFaultSweep : public qxt::JoinTest, public ::testing::WithParamInterface<int> {
 protected:
-    // The nodes of a painted 3 x 3 mesh, each its own colour and opacity,
-    // those inside [i0, i1] x [j0, j1] selected.
-    static std::string PaintedNodes(int i0, int i1, int j0, int j1) {
+    // The nodes of a painted n x n mesh of 10-unit cells, each its own
+    // colour and opacity, those inside [i0, i1] x [j0, j1] selected, those
+    // named in `moved` at the place given there.
+    static std::string PaintedNodes(int n, int i0, int i1, int j0, int j1,
+                                    const std::map<std::pair<int, int>, std::pair<double, double>>& moved = {}) {
         std::string nodes;
-        for (int j = 0; j <= 3; ++j)
-            for (int i = 0; i <= 3; ++i) {
-                char buf[200];
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                char buf[300];
                 const bool selected = i >= i0 && i <= i1 && j >= j0 && j <= j1;
+                const auto at = moved.find({i, j});
+                const std::pair<double, double> p = at != moved.end() ? at->second : std::make_pair(10.0 * i, 10.0 * j);
                 std::snprintf(buf, sizeof buf,
-                              R"(%s{"node": [%d, %d], "color": {"kind": "rgb", "values": [%.2f, %.2f, %.2f]}, "opacity": %.2f, "selected": %s})",
-                              nodes.empty() ? "" : ", ", i, j, i / 3.0, j / 3.0, (i + j) / 6.0,
-                              1 - (i * 4 + j) / 40.0, selected ? "true" : "false");
+                              R"(%s{"node": [%d, %d], "p": [%g, %g], "color": {"kind": "rgb", "values": [%.2f, %.2f, %.2f]}, "opacity": %.2f, "selected": %s})",
+                              nodes.empty() ? "" : ", ", i, j, p.first, p.second, double(i) / n, double(j) / n,
+                              (i + j) / (2.0 * n), 1 - (i * 4 + j) / 40.0, selected ? "true" : "false");
                 nodes += buf;
             }
         return nodes;
@@ -205,18 +259,25 @@ protected:
         std::snprintf(head, sizeof head,
                       R"({"type": "mesh", "id": "%s", "selected": true, "grid": {"I": 3, "J": 3, "origin": [%g, 0], "cell": [10, 10], "nodes": [)",
                       id.c_str(), x);
-        return head + PaintedNodes(i0, i1, j0, j1) + "]}}";
+        return head + PaintedNodes(3, i0, i1, j0, j1) + "]}}";
     }
 
     void Build(Fx fx) {
         switch (fx) {
             case Fx::Points: {
                 Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 3, "J": 3, "origin": [0, 0], "cell": [10, 10], "nodes": [)" +
-                     PaintedNodes(1, 2, 1, 2) +
+                     PaintedNodes(3, 1, 2, 1, 2) +
                      R"(], "chains": [{"from": [1, 1], "to": [1, 2], "vertices": [{"at": 0.5, "selected": true}], "knots": [1, 1]},)"
                      R"( {"from": [0, 0], "to": [1, 0], "knots": [2]}, {"from": [0, 2], "to": [1, 2], "vertices": [{"at": 0.4}]}]}})");
                 break;
             }
+            case Fx::Rings:
+                Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 4, "J": 4, "origin": [0, 0], "cell": [10, 10], "nodes": [)" +
+                     PaintedNodes(4, 0, 3, 0, 3, {{{1, 1}, {11, 12}}, {{2, 2}, {19, 21.5}}, {{3, 1}, {31, 9}}}) +
+                     R"(], "chains": [{"from": [1, 1], "to": [1, 2], "vertices": [{"at": 0.5, "selected": true}], "knots": [1, 1]},)"
+                     R"( {"from": [0, 1], "to": [0, 2], "vertices": [{"at": 0.5, "selected": true}]},)"
+                     R"( {"from": [2, 3], "to": [3, 3], "knots": [2]}, {"from": [3, 2], "to": [4, 2], "vertices": [{"at": 0.4}]}]}})");
+                break;
             case Fx::Corner:
                 Load(R"({"type": "mesh", "id": "m", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],)"
                      R"( "nodes": [{"node": [0, 0], "p": [-2, 1], "selected": true}],)"
@@ -388,20 +449,22 @@ TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClean
                 EXPECT_TRUE(got.alive[k] || !clean.alive[k]) << "art " << k << " lost";
             if (SilentFault(fn)) {
                 // A failed answer that reads as a normal one may steer the
-                // work elsewhere; the meshes are still sound (checked in Run).
+                // work elsewhere, but only among the values the clean run
+                // changes; the meshes are still sound (checked in Run).
+                if (InPlace(row.id) && !Steers(row.id, fn)) {
+                    EXPECT_EQ(ChangedOutsideTheCleanRun(before, clean.dump, got.dump), "");
+                }
                 ++silent;
             } else if (fn == "Art.DisposeArt") {
                 // The result stands complete and a source the host would not
                 // dispose of stays beside it.
                 ++kept;
             } else {
-                // The cells that change their meshes step by step, each step
-                // through the host: a failed step ends the work where it got.
-                EXPECT_TRUE(Stepwise(row.id, fn)) << "the document is neither as before nor the clean result";
+                if (!Steers(row.id, fn)) ADD_FAILURE() << "the document is neither as before nor the clean result";
                 ++partial;
             }
         }
-        std::printf("cell %d %s: %zu runs, %d faults injected; %d answered as normal, %d sources kept, %d steps left part-done\n",
+        std::printf("cell %d %s: %zu runs, %d faults injected; %d answered as normal, %d sources kept, %d named answers\n",
                     row.id, kKeys[combination], calls.size() + 1, faults, silent, kept, partial);
         ++totals.cells;
         totals.runs += int(calls.size()) + 1;
