@@ -5,7 +5,8 @@
 // failing the n-th call (n = 1, 2, ...). The run after the last call fails
 // nothing: it is the clean run. After every run nothing is open or misused,
 // every mesh is sound, and the document is either as it was before the
-// click or exactly the clean run's result. A failed call that answers as a
+// click or exactly the clean run's result (for the colour commands, which
+// give back one mesh at a time, each art object on its own). A failed call that answers as a
 // normal one would (a yes/no question, a piece of arithmetic) may steer the
 // work elsewhere; then every mesh must still be sound, no art of the user's
 // may be lost unless the clean run also consumed it, and an operation that
