@@ -241,10 +241,46 @@ TEST_F(Picture, FailuresLeaveNoFile) {
     EXPECT_EQ(error.rfind("cannot write " + nowhere, 0), 0u) << error;
     EXPECT_FALSE(qxh::renderSVG((dir / "no" / "doc.svg").string(), &error));
     std::string file = (dir / "doc.png").string();
-    EXPECT_FALSE(qxh::renderPNG(file, &error, 0));
-    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
-    EXPECT_FALSE(qxh::renderPNG(file, &error, 1e6));
+    for (double scale : {0.0, -1.0, std::nan(""), double(INFINITY)}) {
+        EXPECT_FALSE(qxh::renderPNG(file, &error, scale)) << scale;
+        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    }
     EXPECT_EQ(listing(dir), "");
+}
+
+// A page that would pass 16384 pixels a side at the scale asked for is drawn
+// at the largest scale that fits: its longer side 16384 pixels, the art
+// where that scale puts it. Any page whose edges are finite numbers fits,
+// also one whose width is past the largest double; past about 1e150 units
+// (the scale's square below the smallest double) it comes out white.
+TEST_F(Picture, PngsOfLargePagesAreDrawnAtTheLargestScaleThatFits) {
+    struct Case {
+        double left, right, scale;
+        bool drawn;
+    } cases[] = {{0, 20000, 1, true},    {0, 2e39, 1, true},   {0, 100, 1e6, true},
+                 {0, 1e150, 1e300, true}, {0, 1e300, 1, false}, {-8.5e307, 8.5e307, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << ".." << c.right << " at " << c.scale);
+        qxh::startSession(qxh::buildVersion());
+        fill(layer(), c.left, 0, c.right, (c.right / 2 - c.left / 2) / 50, rgb(1, 0, 0));  // a 100th as high as wide
+        std::string file = (dir / "doc.png").string(), error;
+        ASSERT_TRUE(qxh::renderPNG(file, &error, c.scale)) << error;
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+        const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+        EXPECT_EQ(w, 16384);
+        EXPECT_NEAR(h, 16384 * 0.11 / 1.1, 2);  // the art's height and the margins
+        auto pixel = [&](int x, int y) {
+            std::uint32_t v;
+            std::memcpy(&v, cairo_image_surface_get_data(picture) + y * cairo_image_surface_get_stride(picture) + x * 4, 4);
+            return Rgb{int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+        };
+        const Rgb art = c.drawn ? kRed : kWhite;
+        EXPECT_TRUE(pixel(w / 2, h / 2).near(art, 0)) << pixel(w / 2, h / 2);
+        EXPECT_TRUE(pixel(w / 40, h / 2).near(kWhite, 0)) << pixel(w / 40, h / 2);  // the margin
+        EXPECT_TRUE(pixel(w / 10, h / 2).near(art, 0)) << pixel(w / 10, h / 2);
+        cairo_surface_destroy(picture);
+    }
 }
 
 // ---- meshes --------------------------------------------------------------------
