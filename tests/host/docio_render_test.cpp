@@ -1,6 +1,7 @@
 // Pictures of the document: known shapes give known pixel colours.
 #include <cairo.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -437,6 +438,46 @@ TEST_F(Picture, SvgHoldsMeshShadingAndGrid) {
     const std::string a = readText(plain), b = readText(grid);
     EXPECT_GE(count(a, "<image"), 1u);  // cairo keeps mesh shading as a picture in SVG
     EXPECT_GT(count(b, "<path"), count(a, "<path") + 12);  // the grid's lines and marks
+}
+
+// Both pictures drawn in one walk (each mesh sampled once for both) are the
+// pictures drawn one at a time, but for the numbers cairo gives its
+// elements: a mesh with knots (sampled) and a plain one, a translucent group,
+// the grid on top.
+TEST_F(Picture, BothPicturesAtOnceAreThePicturesOneAtATime) {
+    const std::string grid = R"({"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],
+        "nodes": [{"node": [1, 1], "color": {"kind": "rgb", "values": [1, 0, 0]}, "selected": true},
+                  {"node": [2, 2], "color": {"kind": "cmyk", "values": [0.1, 0.8, 0, 0.5]}, "opacity": 0.5}])";
+    auto error = qxh::loadDocumentText(R"({"layers": [{"children": [{"type": "mesh", "grid": )" + grid +
+                                       R"(, "chains": [{"from": [0, 1], "to": [1, 1], "knots": [2]}]}},
+        {"type": "mesh", "grid": )" + grid + "}}]}]}");
+    ASSERT_FALSE(error) << *error;
+    ArtObject* group = add(kGroupArt, layer());
+    group->opacity = 0.5;
+    fill(group, 5, 5, 30, 12, rgb(0, 0, 1));
+    auto ids = [](std::string text) {  // cairo's numbers of images, surfaces and the like
+        std::string out;
+        for (size_t k = 0; k < text.size(); ++k) {
+            out += text[k];
+            if (!std::isdigit(static_cast<unsigned char>(text[k])) && k + 1 < text.size() &&
+                std::isdigit(static_cast<unsigned char>(text[k + 1])) && std::isalpha(static_cast<unsigned char>(text[k])))
+                while (k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) ++k;
+        }
+        return out;
+    };
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "with the grid" : "without the grid");
+        const std::string svg = (dir / "one.svg").string(), png = (dir / "one.png").string();
+        const std::string svgBoth = (dir / "both.svg").string(), pngBoth = (dir / "both.png").string();
+        std::string error;
+        ASSERT_TRUE(qxh::renderSVG(svg, &error, grid)) << error;
+        ASSERT_TRUE(qxh::renderPNG(png, &error, 3, grid)) << error;
+        ASSERT_TRUE(qxh::renderPictures(svgBoth, pngBoth, &error, 3, grid)) << error;
+        EXPECT_TRUE(readText(png) == readText(pngBoth));
+        const std::string a = readText(svg), b = readText(svgBoth);
+        EXPECT_NE(a.find("<image"), std::string::npos);
+        EXPECT_TRUE(ids(a) == ids(b)) << a.size() << " and " << b.size() << " bytes";
+    }
 }
 
 }  // namespace
