@@ -10,6 +10,7 @@
 
 #include "host/io/DocumentIO.h"
 #include "host/mesh/MeshEval.h"
+#include "sanitize/KnownLeaks.h"
 
 namespace qxh {
 
@@ -675,6 +676,9 @@ void renderArt(const Canvases& canvases, const ArtObject& a) {
         for (cairo_t* cr : canvases) {
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, a.opacity);
+            // The group goes now rather than at the next source: cairo
+            // loses a copy of it on SVG surfaces (sanitize/KnownLeaks.h).
+            qx_sanitize::releaseCairoGroup([cr] { cairo_set_source_rgb(cr, 0, 0, 0); });
         }
 }
 

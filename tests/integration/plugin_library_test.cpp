@@ -246,6 +246,19 @@ TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
     }
 }
 
+// The brush grid on the sample, whose node at opacity 0.5 makes translucent
+// groups in the pictures: in the sanitized build the leak check at exit
+// counts here too (cairo's known loss per group is kept out of it).
+TEST_F(CommandLine, BrushGridOfATranslucentNodeEndsCleanly) {
+    int status = -1;
+    std::string out = cli(std::string("--document ") + QX_SOURCE_DIR + "/examples/sample.json --run 142 --out " + dir +
+                              "/out",
+                          &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("command 142: 0"), std::string::npos) << out;
+    EXPECT_TRUE(exists("out/document.svg"));
+}
+
 // Width and height of a PNG file, from its header; 0 x 0 when it is none.
 std::pair<long, long> pngSize(const std::string& path) {
     unsigned char head[24] = {};
