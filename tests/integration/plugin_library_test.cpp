@@ -259,6 +259,37 @@ TEST_F(CommandLine, BrushGridOfATranslucentNodeEndsCleanly) {
     EXPECT_TRUE(exists("out/document.svg"));
 }
 
+// A mesh at the deepest level a document holds, under 255 selected groups:
+// the operations that would make art one level deeper (131, 132 and the
+// brush grid, 142) are refused that art by the host, fail without changing
+// the document, and the session writes every result.
+TEST_F(CommandLine, OperationsOnTheDeepestMeshLeaveADocumentThatIsWritten) {
+    std::string text = R"({"version": 1, "layers": [{"children": [)";
+    for (int k = 0; k < 255; ++k) text += R"({"type": "group", "selected": true, "children": [)";
+    text += R"({"type": "mesh", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],
+        "nodes": [{"node": [1, 1], "selected": true, "color": {"kind": "rgb", "values": [0.5, 0, 0.5]}, "opacity": 0.5},
+                  {"node": [0, 0], "selected": true}, {"node": [2, 2], "selected": true}]}})";
+    for (int k = 0; k < 255; ++k) text += "]}";
+    text += "]}]}";
+    const std::string doc = dir + "/deep.json";
+    FILE* f = fopen(doc.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(text.c_str(), f);
+    fclose(f);
+    int status = -1;
+    std::string out = cli("--document " + doc + " --out " + dir + "/as-read", &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const char* id : {"131", "132", "142"}) {
+        SCOPED_TRACE(id);
+        const std::string target = dir + "/run-" + id;
+        out = cli("--document " + doc + " --run " + id + " --out " + target, &status);
+        EXPECT_EQ(status, 0) << out.substr(0, 400);
+        EXPECT_NE(out.find(std::string("command ") + id + ":"), std::string::npos) << out.substr(0, 400);
+        EXPECT_TRUE(exists(std::string("run-") + id + "/document.json"));
+        EXPECT_EQ(runCommand("cmp " + dir + "/as-read/dump.txt " + target + "/dump.txt && echo same"), "same\n");
+    }
+}
+
 // Width and height of a PNG file, from its header; 0 x 0 when it is none.
 std::pair<long, long> pngSize(const std::string& path) {
     unsigned char head[24] = {};
