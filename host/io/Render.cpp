@@ -717,7 +717,7 @@ PageRect pictureExtent() {
 namespace {
 
 // The document on each canvas, canvas k at scales[k] pixels per unit. A
-// scale whose square is below the smallest double (a page past about 1e150
+// scale whose square is below the smallest double (a page past about 1e165
 // units) makes no matrix that cairo can invert: that canvas stays white.
 void drawDocument(const Canvases& canvases, const double* scales, const PageRect& page, bool meshGrid) {
     Canvases drawn;

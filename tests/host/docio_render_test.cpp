@@ -252,7 +252,7 @@ TEST_F(Picture, FailuresLeaveNoFile) {
 // A page that would pass 16384 pixels a side at the scale asked for is drawn
 // at the largest scale that fits: its longer side 16384 pixels, the art
 // where that scale puts it. Any page whose edges are finite numbers fits,
-// also one whose width is past the largest double; past about 1e150 units
+// also one whose width is past the largest double; past about 1e165 units
 // (the scale's square below the smallest double) it comes out white.
 TEST_F(Picture, PngsOfLargePagesAreDrawnAtTheLargestScaleThatFits) {
     struct Case {
