@@ -151,14 +151,28 @@ SegmentId newSegment(Mesh& m, MeshSegment s) {
 
 // de Casteljau at t of piece `piece` of a stored segment: the curve keeps its
 // shape and gains a knot there. Answers the new knot's stored number.
-int subdivide(MeshSegment& s, int piece, double t) {
+// The points a subdivision at t of piece `piece` stores in place of the
+// piece's two controls: a, d, k (the knot), e, c in stored order.
+struct Subdivision {
+    Pt pts[5];
+    bool finite() const {
+        for (const Pt& p : pts)
+            if (!std::isfinite(p.h) || !std::isfinite(p.v)) return false;
+        return true;
+    }
+};
+Subdivision subdivision(const MeshSegment& s, int piece, double t) {
     const size_t q = size_t(piece) * 3;
     const Pt p0 = s.pts[q], p1 = s.pts[q + 1], p2 = s.pts[q + 2], p3 = s.pts[q + 3];
     const Pt a = lerp(p0, p1, t), b = lerp(p1, p2, t), c = lerp(p2, p3, t);
     const Pt d = lerp(a, b, t), e = lerp(b, c, t), k = lerp(d, e, t);
-    s.pts[q + 1] = a;
-    s.pts[q + 2] = c;
-    s.pts.insert(s.pts.begin() + std::ptrdiff_t(q + 2), {d, k, e});
+    return Subdivision{{a, d, k, e, c}};
+}
+int subdivide(MeshSegment& s, int piece, const Subdivision& sub) {
+    const size_t q = size_t(piece) * 3;
+    s.pts[q + 1] = sub.pts[0];
+    s.pts[q + 2] = sub.pts[4];
+    s.pts.insert(s.pts.begin() + std::ptrdiff_t(q + 2), {sub.pts[1], sub.pts[2], sub.pts[3]});
     return piece;
 }
 
@@ -699,19 +713,26 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
     const double at = pos[size_t(k)] + (x - kf) * (pos[size_t(k) + 1] - pos[size_t(k)]);
     if (!(at > pos[size_t(k)] && at < pos[size_t(k) + 1])) return false;  // the cell is too narrow to cut
 
-    // Everything the new nodes and segments take from the mesh as it is.
+    // Everything the new nodes and segments take from the mesh as it is,
+    // worked out before anything changes: a line whose points would not all
+    // be finite (a mesh spanning more than the largest double) is refused.
     struct Cut {
         VertexId onLine = kNone;  // a vertex already at the new position
+        ChainSpot spot;           // else where the chain is cut,
+        int knot = -1;            // at this existing knot (stored number),
+        Subdivision sub;          // or at a knot made on the curve
         Color color;
         double opacity = 1;
-        Pt c1, c2;  // the cell's iso-curve at 1/3 and 2/3 towards the next crossing line
-        bool iso = false;
+        Pt node;                  // the new node's position
+        Pt c1, c2;  // the new segment's controls towards the next crossing line
     };
     std::vector<Cut> cuts(static_cast<size_t>(lines));
     auto uvAt = [&](double a, double c, double& uu, double& vv) {
         uu = cut == kAlongI ? a : c;
         vv = cut == kAlongI ? c : a;
     };
+    auto finite = [](const Pt& p) { return std::isfinite(p.h) && std::isfinite(p.v); };
+    std::vector<bool> iso(static_cast<size_t>(lines), false);
     for (int c = 0; c < lines; ++c) {
         Cut& ct = cuts[size_t(c)];
         VertexId y = nodeOn(m, cut, k, c);
@@ -729,14 +750,47 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         if (ct.onLine == kNone) {
             if (!evalColor(m, uu, vv, ct.color)) ct.color = chainColor(m, cut, c, k, at);
             if (!evalOpacity(m, uu, vv, ct.opacity)) ct.opacity = chainOpacity(m, cut, c, k, at);
+            ct.spot = locateOnChain(m, cut, c, k, at);
+            const MeshSegment& seg = m.segs[size_t(ct.spot.seg)];
+            const int knots = knotCount(seg);
+            const double pa = lineParam(m.verts[size_t(seg.a)], cut), pb = lineParam(m.verts[size_t(seg.b)], cut);
+            // An existing knot at the new position is cut there; otherwise a
+            // knot is made on the curve.
+            for (int q = std::max(0, ct.spot.piece - 1); q <= std::min(knots - 1, ct.spot.piece); ++q)
+                if (std::fabs(pa + (pb - pa) * (q + 1) / (knots + 1) - at) <= kOnLine) ct.knot = q;
+            if (ct.knot >= 0) {
+                ct.node = seg.pts[size_t(ct.knot) * 3 + 3];
+            } else {
+                ct.sub = subdivision(seg, ct.spot.piece, ct.spot.t);
+                if (!ct.sub.finite()) return false;
+                ct.node = ct.sub.pts[2];
+            }
+        } else {
+            ct.node = m.verts[size_t(ct.onLine)].p;
         }
         if (c + 1 < lines) {
             const double c0 = across[size_t(c)], c1 = across[size_t(c) + 1];
             double u1, v1, u2, v2;
             uvAt(at, c0 + (c1 - c0) / 3, u1, v1);
             uvAt(at, c0 + 2 * (c1 - c0) / 3, u2, v2);
-            ct.iso = evalPoint(m, u1, v1, ct.c1) && evalPoint(m, u2, v2, ct.c2);
+            iso[size_t(c)] = evalPoint(m, u1, v1, ct.c1) && evalPoint(m, u2, v2, ct.c2);
         }
+    }
+    // The new line's segments: cubics through the cells' iso-curves.
+    for (int c = 0; c + 1 < lines; ++c) {
+        Cut& ct = cuts[size_t(c)];
+        const Pt p0 = ct.node, p3 = cuts[size_t(c) + 1].node;
+        if (iso[size_t(c)]) {
+            // B(1/3) = (8 p0 + 12 p1 + 6 p2 + p3) / 27, B(2/3) = (p0 + 6 p1 + 12 p2 + 8 p3) / 27.
+            const double ah = 27 * ct.c1.h - 8 * p0.h - p3.h, av = 27 * ct.c1.v - 8 * p0.v - p3.v;
+            const double bh = 27 * ct.c2.h - p0.h - 8 * p3.h, bv = 27 * ct.c2.v - p0.v - 8 * p3.v;
+            ct.c1 = Pt{(2 * ah - bh) / 18, (2 * av - bv) / 18};
+            ct.c2 = Pt{(2 * bh - ah) / 18, (2 * bv - av) / 18};
+        } else {
+            ct.c1 = third(p0, p3);
+            ct.c2 = third(p3, p0);
+        }
+        if (!finite(ct.c1) || !finite(ct.c2)) return false;
     }
 
     // Cut every chain; the vertex at the cut becomes the node.
@@ -747,17 +801,9 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         if (n != kNone) {
             walkErase(m, n);
         } else {
-            const ChainSpot spot = locateOnChain(m, cut, c, k, at);
-            MeshSegment& seg = m.segs[size_t(spot.seg)];
-            const int knots = knotCount(seg);
-            const double pa = lineParam(m.verts[size_t(seg.a)], cut), pb = lineParam(m.verts[size_t(seg.b)], cut);
-            // An existing knot at the new position is cut there; otherwise a
-            // knot is made on the curve.
-            int knot = -1;
-            for (int q = std::max(0, spot.piece - 1); q <= std::min(knots - 1, spot.piece); ++q)
-                if (std::fabs(pa + (pb - pa) * (q + 1) / (knots + 1) - at) <= kOnLine) knot = q;
-            if (knot < 0) knot = subdivide(seg, spot.piece, spot.t);
-            n = splitAt(m, spot.seg, seg.a, knot, nullptr, false);
+            MeshSegment& seg = m.segs[size_t(ct.spot.seg)];
+            const int knot = ct.knot >= 0 ? ct.knot : subdivide(seg, ct.spot.piece, ct.sub);
+            n = splitAt(m, ct.spot.seg, seg.a, knot, nullptr, false);
             MeshVertex& vn = m.verts[size_t(n)];
             vn.color = ct.color;
             vn.opacity = ct.opacity;
@@ -771,22 +817,13 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         walkInsert(m, n, cut == kAlongI || c == 0 ? nodeOn(m, cut, k, c) : made[size_t(c) - 1]);
         made[size_t(c)] = n;
     }
-    // The new line's segments: cubics through the cells' iso-curves.
     for (int c = 0; c + 1 < lines; ++c) {
         const Cut& ct = cuts[size_t(c)];
         MeshSegment s;
         s.a = made[size_t(c)];
         s.b = made[size_t(c) + 1];
         s.along = runsAlong;
-        const Pt p0 = m.verts[size_t(s.a)].p, p3 = m.verts[size_t(s.b)].p;
-        setStraight(s.pts, p0, p3);
-        if (ct.iso) {
-            // B(1/3) = (8 p0 + 12 p1 + 6 p2 + p3) / 27, B(2/3) = (p0 + 6 p1 + 12 p2 + 8 p3) / 27.
-            const double ah = 27 * ct.c1.h - 8 * p0.h - p3.h, av = 27 * ct.c1.v - 8 * p0.v - p3.v;
-            const double bh = 27 * ct.c2.h - p0.h - 8 * p3.h, bv = 27 * ct.c2.v - p0.v - 8 * p3.v;
-            s.pts[1] = Pt{(2 * ah - bh) / 18, (2 * av - bv) / 18};
-            s.pts[2] = Pt{(2 * bh - ah) / 18, (2 * bv - av) / 18};
-        }
+        s.pts.assign({m.verts[size_t(s.a)].p, ct.c1, ct.c2, m.verts[size_t(s.b)].p});
         const SegmentId id = newSegment(m, std::move(s));
         m.verts[size_t(made[size_t(c)])].seg[size_t(dirOf(runsAlong, true))] = id;
         m.verts[size_t(made[size_t(c) + 1])].seg[size_t(dirOf(runsAlong, false))] = id;

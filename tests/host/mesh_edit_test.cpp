@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 
+#include "host/io/DocumentIO.h"
 #include "mesh_fixture.h"
 
 namespace {
@@ -564,6 +565,53 @@ TEST_F(MeshEdit, RefusedArgumentsChangeNothing) {
         EXPECT_EQ(cOut.c[0], -7) << c.what;
     }
     EXPECT_TRUE(qxh::watch().misuse.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose new points would not be finite is refused like a bad
+// argument: the mesh keeps its shape and its invariants, nothing infinite is
+// stored. Both meshes are 1 x 1 with straight sides unless given.
+TEST_F(MeshEdit, InsertingALineWithPointsPastTheLargestDoubleChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* grid;
+    };
+    const Case cases[] = {
+        // The cell spans more than the largest double: the iso-curve's
+        // controls overflow.
+        {"cell wider than the largest double",
+         R"({"I": 1, "J": 1, "nodes": [{"p": [-1.7e308, -1.7e308]}, {"p": [1.7e308, -1.7e308]},
+             {"p": [-1.7e308, 1.7e308]}, {"p": [1.7e308, 1.7e308]}],
+             "jLines": [[{"segments": [{"points": [[-5e307, -1.7e308], [5e307, -1.7e308]]}]}],
+                        [{"segments": [{"points": [[-5e307, 1.7e308], [5e307, 1.7e308]]}]}]],
+             "iLines": [[{"segments": [{"points": [[-1.7e308, -5e307], [-1.7e308, 5e307]]}]}],
+                        [{"segments": [{"points": [[1.7e308, -5e307], [1.7e308, 5e307]]}]}]]})"},
+        // Two controls of one side further apart than the largest double:
+        // the cut of that side overflows.
+        {"controls further apart than the largest double",
+         R"({"I": 1, "J": 1, "nodes": [{"p": [0, 0]}, {"p": [1, 0]}, {"p": [0, 1]}, {"p": [1, 1]}],
+             "jLines": [[{"segments": [{"points": [[-1.7e308, 0], [1.7e308, 0]]}]}],
+                        [{"segments": [{"points": [[-1.7e308, 1], [1.7e308, 1]]}]}]],
+             "iLines": [[{"segments": [{"points": [[0, -1.7e308], [0, 1.7e308]]}]}],
+                        [{"segments": [{"points": [[1, -1.7e308], [1, 1.7e308]]}]}]]})"},
+    };
+    for (const Case& c : cases) {
+        auto error = qxh::loadDocumentText(std::string(R"({"layers": [{"children": [{"type": "mesh", "id": "m", "grid": )") +
+                                           c.grid + "}]}]}");
+        ASSERT_FALSE(error) << c.what << ": " << *error;
+        ArtObject* m = qxh::findArtById("m");
+        ASSERT_TRUE(m);
+        const std::string before = meshtest::dumpMesh(model(m));
+        ai::int32 index = -7;
+        EXPECT_NE(mesh->InsertU(m, AIReal(0.5), &index), kNoErr) << c.what;
+        EXPECT_NE(mesh->InsertV(m, AIReal(0.5), &index), kNoErr) << c.what;
+        EXPECT_EQ(index, -7) << c.what;
+        EXPECT_EQ(meshtest::dumpMesh(model(m)), before) << c.what;
+        EXPECT_TRUE(valid(m)) << c.what;
+    }
 }
 
 }  // namespace
