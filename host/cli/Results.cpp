@@ -145,7 +145,7 @@ void StagedResults::abandon() {
 bool writeDocumentResults(const std::string& folder, bool grid, std::string* error) {
     const fs::path dir(folder);
     return writeDocumentFile((dir / "document.json").string(), error) &&
-           writeFileAtomically((dir / "dump.txt").string(), dumpDocument(), error) &&
+           writeDumpFile((dir / "dump.txt").string(), error) &&
            renderSVG((dir / "document.svg").string(), error, grid) &&
            renderPNG((dir / "document.png").string(), error, 1.0, grid);
 }
