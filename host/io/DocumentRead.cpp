@@ -220,6 +220,17 @@ std::unique_ptr<Mesh, MeshDeleter> buildMesh(const GridDesc& g) {
     m.J = g.J;
     m.u = g.u;
     m.v = g.v;
+    // The stores are made to size from the counts, so that none grows (and
+    // holds its old block beside the new one) while the mesh is built.
+    size_t vertexCount = g.nodes.size(), segmentCount = 0;
+    for (const auto& chains : g.chains)
+        for (const ChainDesc& c : chains) {
+            vertexCount += c.verts.size();
+            segmentCount += c.segs.size();
+        }
+    m.verts.reserve(vertexCount);
+    m.segs.reserve(segmentCount);
+    m.nodes.reserve(g.nodes.size());
     auto addVertex = [&](const VertexDesc& d, int walkGroup) {
         MeshVertex x;
         x.p = d.p;
@@ -396,7 +407,10 @@ GridDesc readFullGrid(const Obj& o) {
         fail(o.at("nodes"), "expected " + std::to_string(count) + " nodes, row by row ((I + 1) x (J + 1))");
     g.u = o.get("u") ? readPositions(*o.get("u"), o.at("u"), g.I, "I lines 0..I") : evenPositions(g.I);
     g.v = o.get("v") ? readPositions(*o.get("v"), o.at("v"), g.J, "J lines 0..J") : evenPositions(g.J);
+    g.nodes.reserve(nodes.size());
     for (size_t k = 0; k < nodes.size(); ++k) g.nodes.push_back(readVertex(nodes[k], member(o.at("nodes"), k), true));
+    g.chains[kAlongI].reserve(size_t(g.J + 1) * size_t(g.I));
+    g.chains[kAlongJ].reserve(size_t(g.I + 1) * size_t(g.J));
     for (GridAxis along : {kAlongI, kAlongJ}) {
         const char* name = along == kAlongI ? "jLines" : "iLines";
         const int lines = along == kAlongI ? g.J + 1 : g.I + 1, chains = along == kAlongI ? g.I : g.J;
@@ -429,6 +443,9 @@ GridDesc readShortGrid(const Obj& o) {
     const Pt cell = readPoint(o.need("cell"), o.at("cell"));
     g.u = evenPositions(g.I);
     g.v = evenPositions(g.J);
+    g.nodes.reserve(size_t(g.I + 1) * size_t(g.J + 1));
+    g.chains[kAlongI].reserve(size_t(g.J + 1) * size_t(g.I));
+    g.chains[kAlongJ].reserve(size_t(g.I + 1) * size_t(g.J));
     for (int j = 0; j <= g.J; ++j)
         for (int i = 0; i <= g.I; ++i) {
             VertexDesc d;
@@ -598,6 +615,7 @@ std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at
                                                "a short-form grid"))
                            : readFullGrid(Obj(v, at, {"I", "J", "u", "v", "nodes", "jLines", "iLines"}, "a grid"));
     auto mesh = buildMesh(g);
+    g = GridDesc();  // its room goes before the mesh is checked
     // Straight grids are worked out in double and might overflow.
     for (const MeshSegment& s : mesh->segs)
         for (const Pt& p : s.pts)
@@ -965,7 +983,17 @@ bool readDocumentFile(const std::string& path, std::string* error) {
         if (error) *error = std::string("cannot read the file: ") + std::strerror(e);
         return false;
     }
-    auto failure = loadDocumentText(text);
+    // The text goes as soon as it is parsed: the tree and the model need
+    // their room, not its.
+    json j;
+    auto failure = parseText(text, j);
+    std::string().swap(text);
+    if (failure) {
+        idTable().clear();
+        resetDocument();
+    } else {
+        failure = loadDocument(j);
+    }
     if (failure && error) *error = *failure;
     return !failure;
 }
