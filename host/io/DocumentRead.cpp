@@ -230,7 +230,7 @@ std::unique_ptr<Mesh, MeshDeleter> buildMesh(const GridDesc& g) {
         }
     m.verts.reserve(vertexCount);
     m.segs.reserve(segmentCount);
-    m.nodes.reserve(g.nodes.size());
+    newNodeTable(m, g.I, g.J);
     auto addVertex = [&](const VertexDesc& d, int walkGroup) {
         MeshVertex x;
         x.p = d.p;
@@ -252,7 +252,7 @@ std::unique_ptr<Mesh, MeshDeleter> buildMesh(const GridDesc& g) {
             x.node = true;
             x.u = g.u[size_t(i)];
             x.v = g.v[size_t(j)];
-            m.nodes.push_back(id);
+            nodeRef(m, i, j) = id;
         }
     // Chains are made node by node, row by row (the one along I from the
     // node, then the one along J), as a new grid stores its segments, so that

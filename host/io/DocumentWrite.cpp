@@ -452,7 +452,9 @@ private:
         }
         const Place nodesAt(at, "nodes");
         out_.key("nodes").beginArray();
-        for (size_t k = 0; k < m.nodes.size(); ++k) vertex(m.verts[size_t(m.nodes[k])], Place(nodesAt, k));
+        size_t k = 0;
+        for (int j = 0; j <= m.J; ++j)
+            for (int i = 0; i <= m.I; ++i, ++k) vertex(m.verts[size_t(nodeAt(m, i, j))], Place(nodesAt, k));
         out_.end();
         std::vector<SegmentId> segs;
         for (GridAxis along : {kAlongI, kAlongJ}) {

@@ -180,18 +180,39 @@ int componentCount(std::int32_t kind) {
     return kind == kHostGrayColor ? 1 : kind == kHostFourColor ? 4 : 3;
 }
 
-// Numbers the grid anew as I x J cells, node (i, j) being the vertex that
-// oldNode(i, j) picks from the table still in place. Only the table is
-// written: vertex records hold no indices.
-template <class OldNode>
-void renumberNodes(Mesh& m, int I, int J, OldNode oldNode) {
-    std::vector<VertexId> nodes;
-    nodes.reserve(size_t(I + 1) * size_t(J + 1));
-    for (int j = 0; j <= J; ++j)
-        for (int i = 0; i <= I; ++i) nodes.push_back(oldNode(i, j));
-    m.nodes = std::move(nodes);
-    m.I = I;
-    m.J = J;
+// A slot for a new line at number `at` of the I lines (iLine) or the J lines:
+// a removed line's, else a new one; a new I slot past the table's stride
+// doubles the stride (amortised, one copy of the table per doubling).
+std::int32_t addLineSlot(Mesh& m, bool iLine, int at) {
+    std::vector<std::int32_t>& slots = iLine ? m.iSlot : m.jSlot;
+    std::vector<std::int32_t>& free = m.freeSlots[iLine ? 0 : 1];
+    std::int32_t slot;
+    if (!free.empty()) {
+        slot = free.back();
+        free.pop_back();
+    } else if (iLine) {
+        slot = std::int32_t(slots.size());
+        if (size_t(slot) == m.stride) {
+            const size_t rows = m.nodes.size() / m.stride, stride = m.stride * 2;
+            std::vector<VertexId> table(rows * stride, kNone);
+            for (size_t r = 0; r < rows; ++r)
+                std::copy_n(m.nodes.begin() + std::ptrdiff_t(r * m.stride), m.stride,
+                            table.begin() + std::ptrdiff_t(r * stride));
+            m.nodes = std::move(table);
+            m.stride = stride;
+        }
+    } else {
+        slot = std::int32_t(m.nodes.size() / m.stride);
+        m.nodes.resize(m.nodes.size() + m.stride, kNone);
+    }
+    slots.insert(slots.begin() + at, slot);
+    return slot;
+}
+
+void removeLineSlot(Mesh& m, bool iLine, int at) {
+    std::vector<std::int32_t>& slots = iLine ? m.iSlot : m.jSlot;
+    m.freeSlots[iLine ? 0 : 1].push_back(slots[size_t(at)]);
+    slots.erase(slots.begin() + at);
 }
 
 }  // namespace
@@ -465,6 +486,17 @@ void rebuildWalk(Mesh& m) {
 }
 
 // ---- edits -------------------------------------------------------------------------
+void newNodeTable(Mesh& m, int I, int J) {
+    m.stride = size_t(I) + 1;
+    m.iSlot.resize(size_t(I) + 1);
+    m.jSlot.resize(size_t(J) + 1);
+    for (size_t k = 0; k < m.iSlot.size(); ++k) m.iSlot[k] = std::int32_t(k);
+    for (size_t k = 0; k < m.jSlot.size(); ++k) m.jSlot[k] = std::int32_t(k);
+    m.freeSlots[0].clear();
+    m.freeSlots[1].clear();
+    m.nodes.assign(m.stride * (size_t(J) + 1), kNone);
+}
+
 bool makeGrid(Mesh& m, int I, int J) {
     shapeChanged(m);
     if (I < 1 || J < 1) return false;
@@ -481,7 +513,7 @@ bool makeGrid(Mesh& m, int I, int J) {
     m.segs.reserve(segCount + segCount / 2);
     for (int k = 0; k <= I; ++k) m.u.push_back(k == I ? 1.0 : double(k) / I);
     for (int k = 0; k <= J; ++k) m.v.push_back(k == J ? 1.0 : double(k) / J);
-    m.nodes.reserve(nodeCount);
+    newNodeTable(m, I, J);
     for (int j = 0; j <= J; ++j)
         for (int i = 0; i <= I; ++i) {
             MeshVertex x;
@@ -489,7 +521,7 @@ bool makeGrid(Mesh& m, int I, int J) {
             x.u = m.u[size_t(i)];
             x.v = m.v[size_t(j)];
             x.node = true;
-            m.nodes.push_back(newVertex(m, x));
+            nodeRef(m, i, j) = newVertex(m, x);
         }
     auto link = [&](VertexId a, VertexId b, GridAxis along) {
         MeshSegment s;
@@ -509,7 +541,7 @@ bool makeGrid(Mesh& m, int I, int J) {
             if (i < I) link(nodeAt(m, i, j), nodeAt(m, i + 1, j), kAlongI);
             if (j < J) link(nodeAt(m, i, j), nodeAt(m, i, j + 1), kAlongJ);
         }
-    // The walk goes row by row.
+    // The walk goes row by row (a new table holds the nodes in that order).
     for (size_t k = 0; k < nodeCount; ++k) {
         MeshVertex& x = m.verts[size_t(m.nodes[k])];
         x.walkPrev = k ? m.nodes[k - 1] : kNone;
@@ -833,11 +865,16 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
     pos.insert(pos.begin() + k + 1, at);
     std::vector<VertexId>& lasts = lineLasts(m, cut == kAlongI ? kWalkOnILines : kWalkOnJLines);
     lasts.insert(lasts.begin() + k + 1, kNone);
-    const int I0 = m.I, J0 = m.J;
-    renumberNodes(m, cut == kAlongI ? I0 + 1 : I0, cut == kAlongI ? J0 : J0 + 1, [&](int i, int j) {
-        if (cut == kAlongI) return i == k + 1 ? made[size_t(j)] : m.nodes[size_t(j) * size_t(I0 + 1) + size_t(i > k ? i - 1 : i)];
-        return j == k + 1 ? made[size_t(i)] : m.nodes[size_t(j > k ? j - 1 : j) * size_t(I0 + 1) + size_t(i)];
-    });
+    // The new line's slot, and its nodes in their column or row.
+    if (cut == kAlongI) {
+        const size_t slot = size_t(addLineSlot(m, true, k + 1));
+        for (int j = 0; j <= m.J; ++j) m.nodes[size_t(m.jSlot[size_t(j)]) * m.stride + slot] = made[size_t(j)];
+        ++m.I;
+    } else {
+        const size_t row = size_t(addLineSlot(m, false, k + 1)) * m.stride;
+        for (int i = 0; i <= m.I; ++i) m.nodes[row + size_t(m.iSlot[size_t(i)])] = made[size_t(i)];
+        ++m.J;
+    }
     if (newIndex) *newIndex = k + 1;
     return true;
 }
@@ -885,11 +922,11 @@ bool removeGridLine(Mesh& m, double u, double v) {
     pos.erase(pos.begin() + n);
     std::vector<VertexId>& lasts = lineLasts(m, runs == kAlongJ ? kWalkOnILines : kWalkOnJLines);
     lasts.erase(lasts.begin() + n);
-    const int I0 = m.I;
-    renumberNodes(m, runs == kAlongJ ? m.I - 1 : m.I, runs == kAlongJ ? m.J : m.J - 1, [&](int i, int j) {
-        const int oi = runs == kAlongJ && i >= n ? i + 1 : i, oj = runs == kAlongI && j >= n ? j + 1 : j;
-        return m.nodes[size_t(oj) * size_t(I0 + 1) + size_t(oi)];
-    });
+    removeLineSlot(m, runs == kAlongJ, n);
+    if (runs == kAlongJ)
+        --m.I;
+    else
+        --m.J;
     return true;
 }
 
@@ -921,7 +958,13 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
         return true;
     };
     if (!positions(m.u, m.I, "u") || !positions(m.v, m.J, "v")) return false;
-    if (m.nodes.size() != size_t(m.I + 1) * size_t(m.J + 1)) return fail("node table size");
+    if (m.iSlot.size() != size_t(m.I) + 1 || m.jSlot.size() != size_t(m.J) + 1 || m.stride == 0 ||
+        m.nodes.size() % m.stride)
+        return fail("node table size");
+    for (std::int32_t slot : m.iSlot)
+        if (slot < 0 || size_t(slot) >= m.stride) return fail("node table: I line slot out of range");
+    for (std::int32_t slot : m.jSlot)
+        if (slot < 0 || size_t(slot) >= m.nodes.size() / m.stride) return fail("node table: J line slot out of range");
 
     for (int j = 0; j <= m.J; ++j)
         for (int i = 0; i <= m.I; ++i) {
@@ -940,7 +983,7 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
                 if ((x.seg[size_t(d)] != kNone) != want[d]) return fail(place() + "wrong set of directions");
         }
 
-    int vertsSeen = int(m.nodes.size()), segsSeen = 0, selected = 0;
+    int vertsSeen = (m.I + 1) * (m.J + 1), segsSeen = 0, selected = 0;
     for (int pass = 0; pass < 2; ++pass) {
         const GridAxis along = pass == 0 ? kAlongI : kAlongJ;
         const int lines = along == kAlongI ? m.J + 1 : m.I + 1, chains = along == kAlongI ? m.I : m.J;

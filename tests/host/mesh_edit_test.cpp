@@ -615,3 +615,42 @@ TEST_F(MeshEdit, InsertingALineWithPointsPastTheLargestDoubleChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines inserted and removed in any order, many along one axis, keep every
+// node at its own indices: each GetNode (i, j) is the node at (u[i], v[j]),
+// and the mesh holds its invariants after every step.
+TEST_F(MeshEdit, NodesKeepTheirIndicesThroughManyLineInsertionsAndRemovals) {
+    ArtObject* m = grid(2, 2);
+    struct Step {
+        char what;  // 'u', 'v': insert at x; 'U', 'V': remove I or J line x
+        double x;
+    };
+    const Step steps[] = {{'u', 0.5}, {'u', 0.5}, {'u', 3.5}, {'v', 1.25}, {'u', 0.25}, {'U', 2},  {'V', 1},
+                          {'u', 2.5}, {'v', 0.5}, {'v', 2.5}, {'U', 1},    {'U', 4},    {'u', 0.75}, {'V', 3},
+                          {'u', 1.5}, {'u', 5.5}, {'u', 6.5}, {'v', 2.75}, {'U', 7},    {'V', 2}};
+    for (const Step& s : steps) {
+        ai::int32 index = -1;
+        AIErr e = kNoErr;
+        switch (s.what) {
+        case 'u': e = mesh->InsertU(m, AIReal(s.x), &index); break;
+        case 'v': e = mesh->InsertV(m, AIReal(s.x), &index); break;
+        case 'U': e = mesh->DeleteGridLine(m, AIReal(s.x), AIReal(0.5)); break;
+        default: e = mesh->DeleteGridLine(m, AIReal(0.5), AIReal(s.x)); break;
+        }
+        ASSERT_EQ(e, kNoErr) << s.what << " " << s.x;
+        ASSERT_TRUE(valid(m)) << s.what << " " << s.x;
+        const qxh::Mesh& model = this->model(m);
+        for (int j = 0; j <= model.J; ++j)
+            for (int i = 0; i <= model.I; ++i) {
+                const UV at = uv(node(m, i, j));
+                ASSERT_NEAR(at.first, model.u[size_t(i)], kTol) << s.what << " " << s.x << ": " << i << ", " << j;
+                ASSERT_NEAR(at.second, model.v[size_t(j)], kTol) << s.what << " " << s.x << ": " << i << ", " << j;
+            }
+    }
+    EXPECT_EQ(model(m).I, 7);
+    EXPECT_EQ(model(m).J, 3);
+}
+
+}  // namespace
