@@ -13,7 +13,8 @@
 // segment that an edit removes is only flagged dead. A segment keeps up to
 // four points (a segment without knots) inside its record, more on the heap.
 // A node's indices are not stored: they follow from its (u, v) and the line
-// positions, so inserting or removing a line renumbers the node table only.
+// positions, so inserting or removing a line touches the node table only,
+// and there only that line's row or column (see Mesh::nodes).
 // Every segment is stored
 // in the increasing sense of its line: `a` is the start vertex, `b` the end
 // one, pts[0] == a's position and pts.back() == b's. A vertex's handle in a
