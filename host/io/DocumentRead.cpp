@@ -608,12 +608,16 @@ GridDesc readShortGrid(const Obj& o) {
     return g;
 }
 
-std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at) {
+// `spent`, when given, is the tree's own grid (v itself), emptied once the
+// grid's description is read so that the tree and the new mesh are not
+// both held whole.
+std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at, json* spent) {
     if (!v.is_object()) fail(at, "expected an object");
     const bool shortForm = v.contains("origin") || v.contains("cell");
     GridDesc g = shortForm ? readShortGrid(Obj(v, at, {"I", "J", "origin", "cell", "nodes", "chains"},
                                                "a short-form grid"))
                            : readFullGrid(Obj(v, at, {"I", "J", "u", "v", "nodes", "jLines", "iLines"}, "a grid"));
+    if (spent) *spent = json();  // v is gone from here on
     auto mesh = buildMesh(g);
     g = GridDesc();  // its room goes before the mesh is checked
     // Straight grids are worked out in double and might overflow.
@@ -628,6 +632,9 @@ std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at
 class Reader {
 public:
     IdTable ids;
+    // The tree is the reader's own (parsed for this load, not the caller's):
+    // each grid's part of it goes as soon as it is read.
+    bool ownsTree = false;
 
     void load(const json& root) {
         if (!root.is_object()) fail("", "expected the document to be a JSON object");
@@ -770,7 +777,7 @@ private:
             if (auto m = o.get("image")) art->image = readImage(*m, o.at("image"));
             break;
         case kMeshArt:
-            if (auto g = o.get("grid")) art->mesh = readGrid(*g, o.at("grid"));
+            if (auto g = o.get("grid")) art->mesh = readGrid(*g, o.at("grid"), ownsTree ? const_cast<json*>(g) : nullptr);
             break;
         default: break;
         }
@@ -933,11 +940,14 @@ std::optional<std::string> parseText(const std::string& text, json& out) {
 
 // ---- public ----------------------------------------------------------------------
 
-std::optional<std::string> loadDocument(const nlohmann::json& j) {
+namespace {
+
+std::optional<std::string> load(const json& j, bool ownsTree) {
     forgetIdsWithEachSession();
     idTable().clear();
     resetDocument();
     Reader reader;
+    reader.ownsTree = ownsTree;
     try {
         reader.load(j);
     } catch (const Failure& f) {
@@ -948,6 +958,10 @@ std::optional<std::string> loadDocument(const nlohmann::json& j) {
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> loadDocument(const nlohmann::json& j) { return load(j, false); }
+
 std::optional<std::string> loadDocumentText(const std::string& text) {
     json j;
     if (auto error = parseText(text, j)) {
@@ -955,7 +969,7 @@ std::optional<std::string> loadDocumentText(const std::string& text) {
         resetDocument();
         return error;
     }
-    return loadDocument(j);
+    return load(j, true);
 }
 
 bool readDocumentFile(const std::string& path, std::string* error) {
@@ -992,7 +1006,7 @@ bool readDocumentFile(const std::string& path, std::string* error) {
         idTable().clear();
         resetDocument();
     } else {
-        failure = loadDocument(j);
+        failure = load(j, true);
     }
     if (failure && error) *error = *failure;
     return !failure;
