@@ -145,7 +145,7 @@ void StagedResults::abandon() {
 bool writeDocumentResults(const std::string& folder, bool grid, std::string* error, double scale) {
     const fs::path dir(folder);
     return writeDocumentFile((dir / "document.json").string(), error) &&
-           writeFileAtomically((dir / "dump.txt").string(), dumpDocument(), error) &&
+           writeDumpFile((dir / "dump.txt").string(), error) &&
            renderPictures((dir / "document.svg").string(), (dir / "document.png").string(), error, scale, grid);
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "host/HostCore.h"
@@ -28,24 +30,65 @@ using namespace docfile;
 namespace {
 
 // ---- dump ----------------------------------------------------------------------
-std::string dumpString(const std::string& s) {
-    std::string out = "\"";
+// The dump is made by appending to the sink's text: numbers formatted in
+// place, no string per value.
+struct Num {
+    double x;
+};
+
+class Line {
+public:
+    explicit Line(TextSink& sink) : out_(sink.text) {}
+    Line& operator<<(const char* s) {
+        out_ += s;
+        return *this;
+    }
+    Line& operator<<(const std::string& s) {
+        out_ += s;
+        return *this;
+    }
+    Line& operator<<(char c) {
+        out_ += c;
+        return *this;
+    }
+    Line& operator<<(Num n) {
+        appendNum(out_, n.x);
+        return *this;
+    }
+    template <class Int, class = std::enable_if_t<std::is_integral<Int>::value>>
+    Line& operator<<(Int k) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, k);
+        out_.append(buf, r.ptr);
+        return *this;
+    }
+    Line& pad(size_t n) {
+        out_.append(n, ' ');
+        return *this;
+    }
+    std::string& text() { return out_; }
+
+private:
+    std::string& out_;
+};
+
+void dumpString(Line& out, const std::string& s) {
+    out << '"';
     for (unsigned char ch : s) {
         if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += char(ch);
+            out << '\\' << char(ch);
         } else if (ch < 0x20 || ch == 0x7f) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
+            out << buf;
         } else {
-            out += char(ch);
+            out << char(ch);
         }
     }
-    return out + "\"";
+    out << '"';
 }
 
-std::string dumpColor(const Color& c) {
+void dumpColor(Line& out, const Color& c) {
     const char* name = nullptr;
     int n = 4;
     for (const auto& k : kColorKinds)
@@ -53,130 +96,162 @@ std::string dumpColor(const Color& c) {
             name = k.name;
             n = k.components;
         }
-    std::string s = name ? name : "kind" + std::to_string(c.kind);
-    s += "(";
-    for (int k = 0; k < n; ++k) s += (k ? " " : "") + num(c.c[k]);
-    s += ")";
+    if (name)
+        out << name;
+    else
+        out << "kind" << c.kind;
+    out << '(';
+    for (int k = 0; k < n; ++k) out << (k ? " " : "") << Num{c.c[k]};
+    out << ')';
     bool extra = false;
     for (int k = n; k < 4; ++k) extra = extra || !same(c.c[k], 0.0);
     if (extra) {
-        s += "+(";
-        for (int k = n; k < 4; ++k) s += (k > n ? " " : "") + num(c.c[k]);
-        s += ")";
+        out << "+(";
+        for (int k = n; k < 4; ++k) out << (k > n ? " " : "") << Num{c.c[k]};
+        out << ')';
     }
-    return s;
 }
 
-std::string dumpStyle(const PathStyle& s) {
-    return "fill " + std::to_string(int(s.fill)) + " " + dumpColor(s.fillColor) + " stroke " +
-           std::to_string(int(s.stroke)) + " " + dumpColor(s.strokeColor) + " width " + num(s.strokeWidth) + " cap " +
-           std::to_string(s.lineCap);
+void dumpStyle(Line& out, const PathStyle& s) {
+    out << "fill " << int(s.fill) << ' ';
+    dumpColor(out, s.fillColor);
+    out << " stroke " << int(s.stroke) << ' ';
+    dumpColor(out, s.strokeColor);
+    out << " width " << Num{s.strokeWidth} << " cap " << s.lineCap;
 }
 
-std::string dumpPoint(const Pt& p) { return num(p.h) + " " + num(p.v); }
+void dumpPoint(Line& out, const Pt& p) { out << Num{p.h} << ' ' << Num{p.v}; }
 
-void dumpImage(const Image& img, const std::string& pad, std::string& out) {
+void dumpImage(TextSink& sink, const Image& img, size_t pad) {
+    Line out(sink);
     const Matrix& m = img.matrix;
-    out += pad + "image " + std::to_string(img.width) + " x " + std::to_string(img.height) + " colorSpace " +
-           std::to_string(img.colorSpace) + " matrix " + num(m.a) + " " + num(m.b) + " " + num(m.c) + " " + num(m.d) +
-           " " + num(m.tx) + " " + num(m.ty) + " bytes " + std::to_string(img.pixels.size()) + "\n";
+    out.pad(pad) << "image " << img.width << " x " << img.height << " colorSpace " << img.colorSpace << " matrix "
+                 << Num{m.a} << ' ' << Num{m.b} << ' ' << Num{m.c} << ' ' << Num{m.d} << ' ' << Num{m.tx} << ' '
+                 << Num{m.ty} << " bytes " << img.pixels.size() << '\n';
     // One line per row when the bytes make whole rows, else one line of all.
     size_t rowBytes = img.width > 0 && img.height > 0 ? img.pixels.size() / size_t(img.height) : 0;
     if (rowBytes > 0 && rowBytes * size_t(img.height) == img.pixels.size()) {
         for (int r = 0; r < img.height; ++r) {
-            auto first = img.pixels.begin() + std::ptrdiff_t(size_t(r) * rowBytes);
-            out += pad + "row " + std::to_string(r) + " " + toHex({first, first + std::ptrdiff_t(rowBytes)}) + "\n";
+            out.pad(pad) << "row " << r << ' ';
+            appendHex(out.text(), img.pixels.data() + size_t(r) * rowBytes, rowBytes);
+            out << '\n';
+            sink.spill();
         }
     } else if (!img.pixels.empty()) {
-        out += pad + "pixels " + toHex(img.pixels) + "\n";
+        out.pad(pad) << "pixels ";
+        appendHex(out.text(), img.pixels.data(), img.pixels.size());
+        out << '\n';
     }
 }
 
 // The grid: line positions, the vertices in walk order (numbered by it), then
 // the segments in walk order with every point.
-void dumpGrid(const Mesh& m, const std::string& pad, std::string& out) {
+void dumpGrid(TextSink& sink, const Mesh& m, size_t pad) {
+    Line out(sink);
     std::vector<int> number(m.verts.size(), -1);
     int vertices = 0, segments = 0;
     for (VertexId x = firstVertex(m); x != kNone; x = nextVertex(m, x)) number[size_t(x)] = vertices++;
     for (SegmentId s = firstSegment(m); s != kNone; s = nextSegment(m, s)) ++segments;
-    out += pad + "grid " + std::to_string(m.I) + " x " + std::to_string(m.J) + " vertices " + std::to_string(vertices) +
-           " segments " + std::to_string(segments) + " selected " + std::to_string(m.selectedVertices) + "\n";
+    out.pad(pad) << "grid " << m.I << " x " << m.J << " vertices " << vertices << " segments " << segments
+                 << " selected " << m.selectedVertices << '\n';
     for (const char* name : {"u", "v"}) {
-        out += pad + name;
-        for (double x : name[0] == 'u' ? m.u : m.v) out += " " + num(x);
-        out += "\n";
+        out.pad(pad) << name;
+        for (double x : name[0] == 'u' ? m.u : m.v) out << ' ' << Num{x};
+        out << '\n';
     }
     for (VertexId id = firstVertex(m); id != kNone; id = nextVertex(m, id)) {
         const MeshVertex& x = m.verts[size_t(id)];
-        std::string where;
+        out.pad(pad) << "vertex " << number[size_t(id)] << ' ';
         if (x.node) {
             int i = -1, j = -1;
             nodeIndices(m, id, i, j);
-            where = "node " + std::to_string(i) + " " + std::to_string(j);
+            out << "node " << i << ' ' << j;
         } else {
             const bool onJLine = x.seg[kIMinus] != kNone;  // runs along I
             const std::vector<double>& pos = onJLine ? m.v : m.u;
             const double at = onJLine ? x.v : x.u;
             const size_t line = size_t(std::lower_bound(pos.begin(), pos.end(), at) - pos.begin());
-            where = std::string(onJLine ? "on J line " : "on I line ") +
-                    (line < pos.size() && pos[line] == at ? std::to_string(line) : "?");
+            out << (onJLine ? "on J line " : "on I line ");
+            if (line < pos.size() && pos[line] == at)
+                out << line;
+            else
+                out << '?';
         }
-        std::string smooth;
+        out << " p ";
+        dumpPoint(out, x.p);
+        out << " uv " << Num{x.u} << ' ' << Num{x.v} << " color ";
+        dumpColor(out, x.color);
+        out << " opacity " << Num{x.opacity} << " selected " << int(x.selected) << " smooth";
         Dir d;
-        for (int k = 0; segmentDir(x, k, d); ++k) smooth += " " + std::to_string(int(x.smooth[size_t(d)]));
-        out += pad + "vertex " + std::to_string(number[size_t(id)]) + " " + where + " p " + dumpPoint(x.p) + " uv " +
-               num(x.u) + " " + num(x.v) + " color " + dumpColor(x.color) + " opacity " + num(x.opacity) +
-               " selected " + std::to_string(int(x.selected)) + " smooth" + smooth + "\n";
+        for (int k = 0; segmentDir(x, k, d); ++k) out << ' ' << int(x.smooth[size_t(d)]);
+        out << '\n';
+        sink.spill();
     }
     int n = 0;
     for (SegmentId id = firstSegment(m); id != kNone; id = nextSegment(m, id), ++n) {
         const MeshSegment& s = m.segs[size_t(id)];
-        std::string points;
-        for (const Pt& p : s.pts) points += (points.empty() ? "" : ", ") + dumpPoint(p);
-        out += pad + "segment " + std::to_string(n) + " along " + (s.along == kAlongI ? "I" : "J") + " from " +
-               std::to_string(number[size_t(s.a)]) + " to " + std::to_string(number[size_t(s.b)]) + " knots " +
-               std::to_string(knotCount(s)) + " points " + points + "\n";
+        out.pad(pad) << "segment " << n << " along " << (s.along == kAlongI ? "I" : "J") << " from "
+                     << number[size_t(s.a)] << " to " << number[size_t(s.b)] << " knots " << knotCount(s)
+                     << " points ";
+        for (size_t k = 0; k < s.pts.size(); ++k) {
+            if (k) out << ", ";
+            dumpPoint(out, s.pts[k]);
+        }
+        out << '\n';
+        sink.spill();
     }
 }
 
-void dumpArt(const ArtObject& a, int depth, std::string& out) {
-    std::string pad(size_t(depth) * 2, ' ');
+void dumpArt(TextSink& sink, const ArtObject& a, int depth) {
+    Line out(sink);
+    const size_t pad = size_t(depth) * 2, inner = pad + 2;
     const char* type = typeName(a.type);
-    out += pad +
-           (a.isLayer ? std::string("layer")
-            : type    ? std::string(type)
-                      : "type" + std::to_string(a.type)) +
-           " " + dumpString(a.name) + " selected " + std::to_string(int(a.selected)) + " hidden " +
-           std::to_string(int(a.hidden)) + " pixelPerfect " + std::to_string(int(a.pixelPerfect)) + " opacity " +
-           num(a.opacity) + " blendMode " + std::to_string(a.blendMode) + " graphicStyle " +
-           dumpString(a.graphicStyle) + "\n";
-    std::string inner = pad + "  ";
-    out += inner + "style " + dumpStyle(a.style) + "\n";
+    out.pad(pad);
+    if (a.isLayer)
+        out << "layer";
+    else if (type)
+        out << type;
+    else
+        out << "type" << a.type;
+    out << ' ';
+    dumpString(out, a.name);
+    out << " selected " << int(a.selected) << " hidden " << int(a.hidden) << " pixelPerfect " << int(a.pixelPerfect)
+        << " opacity " << Num{a.opacity} << " blendMode " << a.blendMode << " graphicStyle ";
+    dumpString(out, a.graphicStyle);
+    out << '\n';
+    out.pad(inner) << "style ";
+    dumpStyle(out, a.style);
+    out << '\n';
     switch (a.type) {
     case kPathArt:
-        out +=
-            inner + "closed " + std::to_string(int(a.closed)) + " segments " + std::to_string(a.segments.size()) + "\n";
+        out.pad(inner) << "closed " << int(a.closed) << " segments " << a.segments.size() << '\n';
         for (size_t i = 0; i < a.segments.size(); ++i) {
             const PathSegment& s = a.segments[i];
-            out += inner + "segment " + std::to_string(i) + " p " + dumpPoint(s.p) + " in " + dumpPoint(s.in) +
-                   " out " + dumpPoint(s.out) + " corner " + std::to_string(int(s.corner)) + " selected " +
-                   std::to_string(int(s.selected)) + "\n";
+            out.pad(inner) << "segment " << i << " p ";
+            dumpPoint(out, s.p);
+            out << " in ";
+            dumpPoint(out, s.in);
+            out << " out ";
+            dumpPoint(out, s.out);
+            out << " corner " << int(s.corner) << " selected " << int(s.selected) << '\n';
+            sink.spill();
         }
         break;
     case kPlacedArt:
-        out += inner + "kind " + std::to_string(a.placedKind) + "\n";
-        dumpImage(a.image, inner, out);
+        out.pad(inner) << "kind " << a.placedKind << '\n';
+        dumpImage(sink, a.image, inner);
         break;
-    case kRasterArt: dumpImage(a.image, inner, out); break;
+    case kRasterArt: dumpImage(sink, a.image, inner); break;
     case kMeshArt:
         if (a.mesh && hasGrid(*a.mesh))
-            dumpGrid(*a.mesh, inner, out);
+            dumpGrid(sink, *a.mesh, inner);
         else
-            out += inner + "grid none\n";
+            out.pad(inner) << "grid none\n";
         break;
     default: break;
     }
-    for (const ArtObject* c : a.children) dumpArt(*c, depth + 1, out);
+    sink.spill();
+    for (const ArtObject* c : a.children) dumpArt(sink, *c, depth + 1);
 }
 
 // "/layer/child/..." of art in the tree, or empty when it is not there.
@@ -198,14 +273,30 @@ std::string placeOf(const ArtObject* art) {
 
 }  // namespace
 
-std::string dumpDocument() {
+void dumpDocument(TextSink& sink) {
     const Document& doc = document();
-    std::string out = "styles " + std::to_string(doc.styles.size()) + "\n";
-    for (const auto& gs : doc.styles) out += "  style " + dumpString(gs->name) + " " + dumpStyle(gs->style) + "\n";
+    Line out(sink);
+    out << "styles " << doc.styles.size() << '\n';
+    for (const auto& gs : doc.styles) {
+        out << "  style ";
+        dumpString(out, gs->name);
+        out << ' ';
+        dumpStyle(out, gs->style);
+        out << '\n';
+    }
     std::string key = doc.keyArt ? placeOf(doc.keyArt) : "";
-    out += "key " + (key.empty() ? std::string(doc.keyArt ? "(not in the document)" : "none") : key) + "\n";
-    for (const ArtObject* layer : doc.layers) dumpArt(*layer, 0, out);
-    return out;
+    out << "key " << (key.empty() ? std::string(doc.keyArt ? "(not in the document)" : "none") : key) << '\n';
+    for (const ArtObject* layer : doc.layers) dumpArt(sink, *layer, 0);
+}
+
+std::string dumpDocument() {
+    TextSink sink;
+    dumpDocument(sink);
+    return std::move(sink.text);
+}
+
+bool writeDumpFile(const std::string& path, std::string* error) {
+    return writeFileAtomically(path, [](TextSink& sink) { dumpDocument(sink); }, error);
 }
 
 }  // namespace qxh

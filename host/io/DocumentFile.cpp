@@ -1,6 +1,7 @@
 // The document file's shared part: names, checks, places and ids.
 #include "host/io/DocumentFile.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +16,18 @@ namespace qxh::docfile {
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
-std::string num(double x) {
+// std::to_chars with a precision formats as printf does in the "C" locale,
+// without the locale and the format string.
+void appendNum(std::string& out, double x) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", x);
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 17);
+    out.append(buf, r.ptr);
+}
+
+std::string num(double x) {
+    std::string s;
+    appendNum(s, x);
+    return s;
 }
 
 // Bitwise equality: a default is left out only when reading it back gives the
@@ -172,14 +181,20 @@ bool validUtf8(const std::string& s) {
 }
 
 // ---- pixels as hex text ------------------------------------------------------
-std::string toHex(const std::vector<std::uint8_t>& bytes) {
+void appendHex(std::string& out, const std::uint8_t* bytes, size_t n) {
     static const char digits[] = "0123456789abcdef";
-    std::string s;
-    s.reserve(bytes.size() * 2);
-    for (auto b : bytes) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
+    const size_t from = out.size();
+    out.resize(from + n * 2);
+    char* d = &out[from];
+    for (size_t k = 0; k < n; ++k) {
+        *d++ = digits[bytes[k] >> 4];
+        *d++ = digits[bytes[k] & 15];
     }
+}
+
+std::string toHex(const std::vector<std::uint8_t>& bytes) {
+    std::string s;
+    appendHex(s, bytes.data(), bytes.size());
     return s;
 }
 

@@ -31,6 +31,7 @@ struct Failure : std::runtime_error {
 
 std::string inQuotes(const std::string& s);
 std::string num(double x);  // %.17g
+void appendNum(std::string& out, double x);  // the same, added to `out`
 
 // Bitwise equality: a default is left out only when reading it back gives the
 // very same bits (0.0 is not -0.0).
@@ -97,6 +98,7 @@ bool validUtf8(const std::string& s);
 
 // ---- pixels as hex text ------------------------------------------------------
 std::string toHex(const std::vector<std::uint8_t>& bytes);
+void appendHex(std::string& out, const std::uint8_t* bytes, size_t n);
 int hexDigit(char ch);  // -1 for none
 
 // ---- ids ---------------------------------------------------------------------

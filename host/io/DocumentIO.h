@@ -8,6 +8,7 @@
 // layer is refused on both sides; reading and writing are linear in the file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "host/document/Document.h"
 
 namespace qxh {
+
+struct TextSink;  // below
 
 // Replaces the document with `j`; answers the error, or nothing on success.
 std::optional<std::string> loadDocument(const nlohmann::json& j);
@@ -32,6 +35,7 @@ nlohmann::json saveDocument();
 // saveDocument() as the file's text: indented, short arrays and objects on
 // one line, ending in a newline.
 std::string saveDocumentText();
+void saveDocumentText(TextSink& out);
 // Writes through a temporary file renamed into place: a failure leaves the
 // target as it was. The error names the path.
 bool writeDocumentFile(const std::string& path, std::string* error);
@@ -40,6 +44,25 @@ bool writeDocumentFile(const std::string& path, std::string* error);
 // so that readers never see a partial file and a failure leaves `path` as it
 // was. The error names the path.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+
+// Text made piece by piece: the makers append to `text` and call spill()
+// between pieces, which hands what has piled up to the file once it passes a
+// block, so that a large file is never held whole. Without a file the text
+// is kept whole.
+struct TextSink {
+    std::string text;
+    int fd = -1;     // -1: keep the text
+    int error = 0;   // errno of the first failed write; later pieces are dropped
+    void spill() {
+        if (fd >= 0 && text.size() >= kBlock) flush();
+    }
+    void flush();    // writes out whatever is held
+    static constexpr size_t kBlock = size_t(1) << 20;
+};
+// The same as above with the bytes made by `make` into a sink on the
+// temporary file. An exception that `make` throws leaves `path` as it was
+// and becomes the error.
+bool writeFileAtomically(const std::string& path, const std::function<void(TextSink&)>& make, std::string* error);
 
 // Art named by an "id" in the last loaded document; null when there is none
 // or the art has since been disposed. Ids live only in files: art made or
@@ -52,5 +75,8 @@ std::string artId(const ArtObject* art);  // empty for none
 // part of the document and are left out; the key object is named by its place
 // ("/layer/child/...", indices from the top).
 std::string dumpDocument();
+void dumpDocument(TextSink& out);
+// The document's text and its dump straight into files, as writeFileAtomically.
+bool writeDumpFile(const std::string& path, std::string* error);
 
 }  // namespace qxh

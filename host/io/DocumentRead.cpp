@@ -220,6 +220,17 @@ std::unique_ptr<Mesh, MeshDeleter> buildMesh(const GridDesc& g) {
     m.J = g.J;
     m.u = g.u;
     m.v = g.v;
+    // The stores are made to size from the counts, so that none grows (and
+    // holds its old block beside the new one) while the mesh is built.
+    size_t vertexCount = g.nodes.size(), segmentCount = 0;
+    for (const auto& chains : g.chains)
+        for (const ChainDesc& c : chains) {
+            vertexCount += c.verts.size();
+            segmentCount += c.segs.size();
+        }
+    m.verts.reserve(vertexCount);
+    m.segs.reserve(segmentCount);
+    newNodeTable(m, g.I, g.J);
     auto addVertex = [&](const VertexDesc& d, int walkGroup) {
         MeshVertex x;
         x.p = d.p;
@@ -241,7 +252,7 @@ std::unique_ptr<Mesh, MeshDeleter> buildMesh(const GridDesc& g) {
             x.node = true;
             x.u = g.u[size_t(i)];
             x.v = g.v[size_t(j)];
-            m.nodes.push_back(id);
+            nodeRef(m, i, j) = id;
         }
     // Chains are made node by node, row by row (the one along I from the
     // node, then the one along J), as a new grid stores its segments, so that
@@ -396,7 +407,10 @@ GridDesc readFullGrid(const Obj& o) {
         fail(o.at("nodes"), "expected " + std::to_string(count) + " nodes, row by row ((I + 1) x (J + 1))");
     g.u = o.get("u") ? readPositions(*o.get("u"), o.at("u"), g.I, "I lines 0..I") : evenPositions(g.I);
     g.v = o.get("v") ? readPositions(*o.get("v"), o.at("v"), g.J, "J lines 0..J") : evenPositions(g.J);
+    g.nodes.reserve(nodes.size());
     for (size_t k = 0; k < nodes.size(); ++k) g.nodes.push_back(readVertex(nodes[k], member(o.at("nodes"), k), true));
+    g.chains[kAlongI].reserve(size_t(g.J + 1) * size_t(g.I));
+    g.chains[kAlongJ].reserve(size_t(g.I + 1) * size_t(g.J));
     for (GridAxis along : {kAlongI, kAlongJ}) {
         const char* name = along == kAlongI ? "jLines" : "iLines";
         const int lines = along == kAlongI ? g.J + 1 : g.I + 1, chains = along == kAlongI ? g.I : g.J;
@@ -429,6 +443,9 @@ GridDesc readShortGrid(const Obj& o) {
     const Pt cell = readPoint(o.need("cell"), o.at("cell"));
     g.u = evenPositions(g.I);
     g.v = evenPositions(g.J);
+    g.nodes.reserve(size_t(g.I + 1) * size_t(g.J + 1));
+    g.chains[kAlongI].reserve(size_t(g.J + 1) * size_t(g.I));
+    g.chains[kAlongJ].reserve(size_t(g.I + 1) * size_t(g.J));
     for (int j = 0; j <= g.J; ++j)
         for (int i = 0; i <= g.I; ++i) {
             VertexDesc d;
@@ -591,13 +608,18 @@ GridDesc readShortGrid(const Obj& o) {
     return g;
 }
 
-std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at) {
+// `spent`, when given, is the tree's own grid (v itself), emptied once the
+// grid's description is read so that the tree and the new mesh are not
+// both held whole.
+std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at, json* spent) {
     if (!v.is_object()) fail(at, "expected an object");
     const bool shortForm = v.contains("origin") || v.contains("cell");
     GridDesc g = shortForm ? readShortGrid(Obj(v, at, {"I", "J", "origin", "cell", "nodes", "chains"},
                                                "a short-form grid"))
                            : readFullGrid(Obj(v, at, {"I", "J", "u", "v", "nodes", "jLines", "iLines"}, "a grid"));
+    if (spent) *spent = json();  // v is gone from here on
     auto mesh = buildMesh(g);
+    g = GridDesc();  // its room goes before the mesh is checked
     // Straight grids are worked out in double and might overflow.
     for (const MeshSegment& s : mesh->segs)
         for (const Pt& p : s.pts)
@@ -610,6 +632,9 @@ std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at
 class Reader {
 public:
     IdTable ids;
+    // The tree is the reader's own (parsed for this load, not the caller's):
+    // each grid's part of it goes as soon as it is read.
+    bool ownsTree = false;
 
     void load(const json& root) {
         if (!root.is_object()) fail("", "expected the document to be a JSON object");
@@ -752,7 +777,7 @@ private:
             if (auto m = o.get("image")) art->image = readImage(*m, o.at("image"));
             break;
         case kMeshArt:
-            if (auto g = o.get("grid")) art->mesh = readGrid(*g, o.at("grid"));
+            if (auto g = o.get("grid")) art->mesh = readGrid(*g, o.at("grid"), ownsTree ? const_cast<json*>(g) : nullptr);
             break;
         default: break;
         }
@@ -915,11 +940,14 @@ std::optional<std::string> parseText(const std::string& text, json& out) {
 
 // ---- public ----------------------------------------------------------------------
 
-std::optional<std::string> loadDocument(const nlohmann::json& j) {
+namespace {
+
+std::optional<std::string> load(const json& j, bool ownsTree) {
     forgetIdsWithEachSession();
     idTable().clear();
     resetDocument();
     Reader reader;
+    reader.ownsTree = ownsTree;
     try {
         reader.load(j);
     } catch (const Failure& f) {
@@ -930,6 +958,10 @@ std::optional<std::string> loadDocument(const nlohmann::json& j) {
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> loadDocument(const nlohmann::json& j) { return load(j, false); }
+
 std::optional<std::string> loadDocumentText(const std::string& text) {
     json j;
     if (auto error = parseText(text, j)) {
@@ -937,7 +969,7 @@ std::optional<std::string> loadDocumentText(const std::string& text) {
         resetDocument();
         return error;
     }
-    return loadDocument(j);
+    return load(j, true);
 }
 
 bool readDocumentFile(const std::string& path, std::string* error) {
@@ -965,7 +997,17 @@ bool readDocumentFile(const std::string& path, std::string* error) {
         if (error) *error = std::string("cannot read the file: ") + std::strerror(e);
         return false;
     }
-    auto failure = loadDocumentText(text);
+    // The text goes as soon as it is parsed: the tree and the model need
+    // their room, not its.
+    json j;
+    auto failure = parseText(text, j);
+    std::string().swap(text);
+    if (failure) {
+        idTable().clear();
+        resetDocument();
+    } else {
+        failure = load(j, true);
+    }
     if (failure && error) *error = *failure;
     return !failure;
 }

@@ -75,7 +75,8 @@ void within(const Place& at, Check check) {
 // long, however large the document.
 class JsonText {
 public:
-    JsonText() : scalars_(nlohmann::detail::output_adapter<char, std::string>(held_), ' ') {}
+    explicit JsonText(TextSink& sink)
+        : sink_(sink), out_(sink.text), scalars_(nlohmann::detail::output_adapter<char, std::string>(held_), ' ') {}
 
     void beginObject() { open(kObject); }
     void beginArray() { open(kArray); }
@@ -86,6 +87,7 @@ public:
             out_.append(o.indent, ' ');
             out_ += o.kind == kObject ? '}' : ']';
             open_.pop_back();
+            sink_.spill();
             return;
         }
         Value& v = values_[o.value];
@@ -100,6 +102,7 @@ public:
             held_.clear();
             values_.clear();
             front_ = kNone;
+            sink_.spill();
         } else {
             openUpWhileTooLong();
         }
@@ -121,10 +124,10 @@ public:
         end();
     }
 
-    // The indented text, ending in a newline.
-    std::string text() {
+    // Ends the text with a newline.
+    void finish() {
         out_ += '\n';
-        return std::move(out_);
+        sink_.flush();
     }
 
 private:
@@ -149,7 +152,9 @@ private:
         size_t members;       // opened up: members so far
     };
 
-    std::string out_, held_;
+    TextSink& sink_;
+    std::string& out_;  // the sink's text: only ever appended to
+    std::string held_;
     std::vector<Value> values_;
     std::vector<Open> open_;
     size_t front_ = kNone;        // open_ index of the outermost held-back value
@@ -214,6 +219,7 @@ private:
             out_ += held_;  // a member of an opened-up object or array
             held_.clear();
             values_.clear();
+            sink_.spill();
         } else {
             openUpWhileTooLong();
         }
@@ -283,7 +289,9 @@ private:
 // ---- writing -------------------------------------------------------------------
 class Writer {
 public:
-    std::string document() {
+    explicit Writer(TextSink& sink) : out_(sink) {}
+
+    void document() {
         Document& doc = qxh::document();
         collectIds(doc);
         const Place root;
@@ -311,7 +319,7 @@ public:
         for (size_t i = 0; i < doc.layers.size(); ++i) art(*doc.layers[i], Place(layersAt, i), 0);
         out_.end();
         out_.end();
-        return out_.text();
+        out_.finish();
     }
 
 private:
@@ -444,7 +452,9 @@ private:
         }
         const Place nodesAt(at, "nodes");
         out_.key("nodes").beginArray();
-        for (size_t k = 0; k < m.nodes.size(); ++k) vertex(m.verts[size_t(m.nodes[k])], Place(nodesAt, k));
+        size_t k = 0;
+        for (int j = 0; j <= m.J; ++j)
+            for (int i = 0; i <= m.I; ++i, ++k) vertex(m.verts[size_t(nodeAt(m, i, j))], Place(nodesAt, k));
         out_.end();
         std::vector<SegmentId> segs;
         for (GridAxis along : {kAlongI, kAlongJ}) {
@@ -560,30 +570,52 @@ private:
 
 // ---- public ----------------------------------------------------------------------
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+namespace {
+
+// Writes all of `n` bytes; false with errno set when the file refuses them.
+bool writeAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = EIO;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+void TextSink::flush() {
+    if (fd < 0) return;
+    if (error == 0 && !writeAll(fd, text.data(), text.size())) error = errno;
+    text.clear();
+}
+
+bool writeFileAtomically(const std::string& path, const std::function<void(TextSink&)>& make, std::string* error) {
     std::string tmp = path + ".XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
+    TextSink sink;
+    sink.fd = mkstemp(name.data());
+    if (sink.fd < 0) {
         if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) {
-            p += n;
-            left -= size_t(n);
-        }
+    std::string refusal;
+    try {
+        make(sink);
+        sink.flush();
+    } catch (const std::exception& e) {
+        refusal = e.what();
     }
-    int writeErrno = ok ? 0 : errno;
-    fchmod(fd, 0644);
-    if (::close(fd) != 0 && ok) {
+    int writeErrno = sink.error;
+    bool ok = refusal.empty() && writeErrno == 0;
+    fchmod(sink.fd, 0644);
+    if (::close(sink.fd) != 0 && ok) {
         ok = false;
         writeErrno = errno;
     }
@@ -593,17 +625,34 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     }
     if (!ok) {
         ::unlink(name.data());
-        if (error) *error = "cannot write " + path + ": " + std::strerror(writeErrno ? writeErrno : EIO);
+        if (error)
+            *error = "cannot write " + path + ": " +
+                     (!refusal.empty() ? refusal : std::string(std::strerror(writeErrno ? writeErrno : EIO)));
     }
     return ok;
 }
 
-std::string saveDocumentText() {
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+    return writeFileAtomically(
+        path,
+        [&](TextSink& sink) {
+            if (sink.error == 0 && !writeAll(sink.fd, bytes.data(), bytes.size())) sink.error = errno;
+        },
+        error);
+}
+
+void saveDocumentText(TextSink& out) {
     try {
-        return Writer().document();
+        Writer(out).document();
     } catch (const Failure& f) {
         throw std::runtime_error(f.what());
     }
+}
+
+std::string saveDocumentText() {
+    TextSink sink;
+    saveDocumentText(sink);
+    return std::move(sink.text);
 }
 
 // The written text read back: the same values, with no second writer to keep
@@ -611,14 +660,7 @@ std::string saveDocumentText() {
 nlohmann::json saveDocument() { return json::parse(saveDocumentText()); }
 
 bool writeDocumentFile(const std::string& path, std::string* error) {
-    std::string text;
-    try {
-        text = saveDocumentText();
-    } catch (const std::exception& e) {
-        if (error) *error = "cannot write " + path + ": " + e.what();
-        return false;
-    }
-    return writeFileAtomically(path, text, error);
+    return writeFileAtomically(path, [](TextSink& sink) { saveDocumentText(sink); }, error);
 }
 
 }  // namespace qxh

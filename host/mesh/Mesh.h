@@ -13,7 +13,8 @@
 // segment that an edit removes is only flagged dead. A segment keeps up to
 // four points (a segment without knots) inside its record, more on the heap.
 // A node's indices are not stored: they follow from its (u, v) and the line
-// positions, so inserting or removing a line renumbers the node table only.
+// positions, so inserting or removing a line touches the node table only,
+// and there only that line's row or column (see Mesh::nodes).
 // Every segment is stored
 // in the increasing sense of its line: `a` is the start vertex, `b` the end
 // one, pts[0] == a's position and pts.back() == b's. A vertex's handle in a
@@ -105,7 +106,15 @@ struct Mesh {
     std::vector<double> u, v;           // positions of I lines 0..I and J lines 0..J
     std::vector<MeshVertex> verts;      // by VertexId
     std::vector<MeshSegment> segs;      // by SegmentId
-    std::vector<VertexId> nodes;        // node (i, j) at j * (I + 1) + i
+    // The node table: node (i, j) at nodes[jSlot[j] * stride + iSlot[i]].
+    // A line keeps its slot for life, so inserting or removing a line moves
+    // the entries of one index and fills one column or row of the table,
+    // never the whole table. A removed line's slot is taken by the next line
+    // inserted along the same axis.
+    std::vector<VertexId> nodes;
+    std::vector<std::int32_t> iSlot, jSlot;    // by line number
+    std::vector<std::int32_t> freeSlots[2];    // [0] of I lines, [1] of J lines
+    size_t stride = 0;                         // I slots in a row of the table
     VertexId walkFirst = kNone, walkLast = kNone;  // ends of the vertex walk's links
     // The last vertex in the walk of each line's vertices between nodes:
     // [0] by J line (group kWalkOnJLines), [1] by I line; kNone for none.
@@ -124,7 +133,15 @@ inline void shapeChanged(Mesh& m) { m.uvIndex.reset(); }
 
 // ---- access ------------------------------------------------------------------
 inline bool hasGrid(const Mesh& m) { return m.I > 0 && m.J > 0; }
-inline VertexId nodeAt(const Mesh& m, int i, int j) { return m.nodes[size_t(j) * size_t(m.I + 1) + size_t(i)]; }
+inline VertexId nodeAt(const Mesh& m, int i, int j) {
+    return m.nodes[size_t(m.jSlot[size_t(j)]) * m.stride + size_t(m.iSlot[size_t(i)])];
+}
+inline VertexId& nodeRef(Mesh& m, int i, int j) {
+    return m.nodes[size_t(m.jSlot[size_t(j)]) * m.stride + size_t(m.iSlot[size_t(i)])];
+}
+// A node table for I x J cells, every line in its own slot and no node set
+// (for builders, who set each with nodeRef).
+void newNodeTable(Mesh& m, int I, int J);
 // The index of the line at position `at` (u of an I line, v of a J line), -1
 // when no line stands there.
 int lineIndex(const std::vector<double>& positions, double at);

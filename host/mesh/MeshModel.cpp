@@ -151,14 +151,28 @@ SegmentId newSegment(Mesh& m, MeshSegment s) {
 
 // de Casteljau at t of piece `piece` of a stored segment: the curve keeps its
 // shape and gains a knot there. Answers the new knot's stored number.
-int subdivide(MeshSegment& s, int piece, double t) {
+// The points a subdivision at t of piece `piece` stores in place of the
+// piece's two controls: a, d, k (the knot), e, c in stored order.
+struct Subdivision {
+    Pt pts[5];
+    bool finite() const {
+        for (const Pt& p : pts)
+            if (!std::isfinite(p.h) || !std::isfinite(p.v)) return false;
+        return true;
+    }
+};
+Subdivision subdivision(const MeshSegment& s, int piece, double t) {
     const size_t q = size_t(piece) * 3;
     const Pt p0 = s.pts[q], p1 = s.pts[q + 1], p2 = s.pts[q + 2], p3 = s.pts[q + 3];
     const Pt a = lerp(p0, p1, t), b = lerp(p1, p2, t), c = lerp(p2, p3, t);
     const Pt d = lerp(a, b, t), e = lerp(b, c, t), k = lerp(d, e, t);
-    s.pts[q + 1] = a;
-    s.pts[q + 2] = c;
-    s.pts.insert(s.pts.begin() + std::ptrdiff_t(q + 2), {d, k, e});
+    return Subdivision{{a, d, k, e, c}};
+}
+int subdivide(MeshSegment& s, int piece, const Subdivision& sub) {
+    const size_t q = size_t(piece) * 3;
+    s.pts[q + 1] = sub.pts[0];
+    s.pts[q + 2] = sub.pts[4];
+    s.pts.insert(s.pts.begin() + std::ptrdiff_t(q + 2), {sub.pts[1], sub.pts[2], sub.pts[3]});
     return piece;
 }
 
@@ -166,18 +180,39 @@ int componentCount(std::int32_t kind) {
     return kind == kHostGrayColor ? 1 : kind == kHostFourColor ? 4 : 3;
 }
 
-// Numbers the grid anew as I x J cells, node (i, j) being the vertex that
-// oldNode(i, j) picks from the table still in place. Only the table is
-// written: vertex records hold no indices.
-template <class OldNode>
-void renumberNodes(Mesh& m, int I, int J, OldNode oldNode) {
-    std::vector<VertexId> nodes;
-    nodes.reserve(size_t(I + 1) * size_t(J + 1));
-    for (int j = 0; j <= J; ++j)
-        for (int i = 0; i <= I; ++i) nodes.push_back(oldNode(i, j));
-    m.nodes = std::move(nodes);
-    m.I = I;
-    m.J = J;
+// A slot for a new line at number `at` of the I lines (iLine) or the J lines:
+// a removed line's, else a new one; a new I slot past the table's stride
+// doubles the stride (amortised, one copy of the table per doubling).
+std::int32_t addLineSlot(Mesh& m, bool iLine, int at) {
+    std::vector<std::int32_t>& slots = iLine ? m.iSlot : m.jSlot;
+    std::vector<std::int32_t>& free = m.freeSlots[iLine ? 0 : 1];
+    std::int32_t slot;
+    if (!free.empty()) {
+        slot = free.back();
+        free.pop_back();
+    } else if (iLine) {
+        slot = std::int32_t(slots.size());
+        if (size_t(slot) == m.stride) {
+            const size_t rows = m.nodes.size() / m.stride, stride = m.stride * 2;
+            std::vector<VertexId> table(rows * stride, kNone);
+            for (size_t r = 0; r < rows; ++r)
+                std::copy_n(m.nodes.begin() + std::ptrdiff_t(r * m.stride), m.stride,
+                            table.begin() + std::ptrdiff_t(r * stride));
+            m.nodes = std::move(table);
+            m.stride = stride;
+        }
+    } else {
+        slot = std::int32_t(m.nodes.size() / m.stride);
+        m.nodes.resize(m.nodes.size() + m.stride, kNone);
+    }
+    slots.insert(slots.begin() + at, slot);
+    return slot;
+}
+
+void removeLineSlot(Mesh& m, bool iLine, int at) {
+    std::vector<std::int32_t>& slots = iLine ? m.iSlot : m.jSlot;
+    m.freeSlots[iLine ? 0 : 1].push_back(slots[size_t(at)]);
+    slots.erase(slots.begin() + at);
 }
 
 }  // namespace
@@ -451,6 +486,17 @@ void rebuildWalk(Mesh& m) {
 }
 
 // ---- edits -------------------------------------------------------------------------
+void newNodeTable(Mesh& m, int I, int J) {
+    m.stride = size_t(I) + 1;
+    m.iSlot.resize(size_t(I) + 1);
+    m.jSlot.resize(size_t(J) + 1);
+    for (size_t k = 0; k < m.iSlot.size(); ++k) m.iSlot[k] = std::int32_t(k);
+    for (size_t k = 0; k < m.jSlot.size(); ++k) m.jSlot[k] = std::int32_t(k);
+    m.freeSlots[0].clear();
+    m.freeSlots[1].clear();
+    m.nodes.assign(m.stride * (size_t(J) + 1), kNone);
+}
+
 bool makeGrid(Mesh& m, int I, int J) {
     shapeChanged(m);
     if (I < 1 || J < 1) return false;
@@ -467,7 +513,7 @@ bool makeGrid(Mesh& m, int I, int J) {
     m.segs.reserve(segCount + segCount / 2);
     for (int k = 0; k <= I; ++k) m.u.push_back(k == I ? 1.0 : double(k) / I);
     for (int k = 0; k <= J; ++k) m.v.push_back(k == J ? 1.0 : double(k) / J);
-    m.nodes.reserve(nodeCount);
+    newNodeTable(m, I, J);
     for (int j = 0; j <= J; ++j)
         for (int i = 0; i <= I; ++i) {
             MeshVertex x;
@@ -475,7 +521,7 @@ bool makeGrid(Mesh& m, int I, int J) {
             x.u = m.u[size_t(i)];
             x.v = m.v[size_t(j)];
             x.node = true;
-            m.nodes.push_back(newVertex(m, x));
+            nodeRef(m, i, j) = newVertex(m, x);
         }
     auto link = [&](VertexId a, VertexId b, GridAxis along) {
         MeshSegment s;
@@ -495,7 +541,7 @@ bool makeGrid(Mesh& m, int I, int J) {
             if (i < I) link(nodeAt(m, i, j), nodeAt(m, i + 1, j), kAlongI);
             if (j < J) link(nodeAt(m, i, j), nodeAt(m, i, j + 1), kAlongJ);
         }
-    // The walk goes row by row.
+    // The walk goes row by row (a new table holds the nodes in that order).
     for (size_t k = 0; k < nodeCount; ++k) {
         MeshVertex& x = m.verts[size_t(m.nodes[k])];
         x.walkPrev = k ? m.nodes[k - 1] : kNone;
@@ -699,19 +745,26 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
     const double at = pos[size_t(k)] + (x - kf) * (pos[size_t(k) + 1] - pos[size_t(k)]);
     if (!(at > pos[size_t(k)] && at < pos[size_t(k) + 1])) return false;  // the cell is too narrow to cut
 
-    // Everything the new nodes and segments take from the mesh as it is.
+    // Everything the new nodes and segments take from the mesh as it is,
+    // worked out before anything changes: a line whose points would not all
+    // be finite (a mesh spanning more than the largest double) is refused.
     struct Cut {
         VertexId onLine = kNone;  // a vertex already at the new position
+        ChainSpot spot;           // else where the chain is cut,
+        int knot = -1;            // at this existing knot (stored number),
+        Subdivision sub;          // or at a knot made on the curve
         Color color;
         double opacity = 1;
-        Pt c1, c2;  // the cell's iso-curve at 1/3 and 2/3 towards the next crossing line
-        bool iso = false;
+        Pt node;                  // the new node's position
+        Pt c1, c2;  // the new segment's controls towards the next crossing line
     };
     std::vector<Cut> cuts(static_cast<size_t>(lines));
     auto uvAt = [&](double a, double c, double& uu, double& vv) {
         uu = cut == kAlongI ? a : c;
         vv = cut == kAlongI ? c : a;
     };
+    auto finite = [](const Pt& p) { return std::isfinite(p.h) && std::isfinite(p.v); };
+    std::vector<bool> iso(static_cast<size_t>(lines), false);
     for (int c = 0; c < lines; ++c) {
         Cut& ct = cuts[size_t(c)];
         VertexId y = nodeOn(m, cut, k, c);
@@ -729,14 +782,47 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         if (ct.onLine == kNone) {
             if (!evalColor(m, uu, vv, ct.color)) ct.color = chainColor(m, cut, c, k, at);
             if (!evalOpacity(m, uu, vv, ct.opacity)) ct.opacity = chainOpacity(m, cut, c, k, at);
+            ct.spot = locateOnChain(m, cut, c, k, at);
+            const MeshSegment& seg = m.segs[size_t(ct.spot.seg)];
+            const int knots = knotCount(seg);
+            const double pa = lineParam(m.verts[size_t(seg.a)], cut), pb = lineParam(m.verts[size_t(seg.b)], cut);
+            // An existing knot at the new position is cut there; otherwise a
+            // knot is made on the curve.
+            for (int q = std::max(0, ct.spot.piece - 1); q <= std::min(knots - 1, ct.spot.piece); ++q)
+                if (std::fabs(pa + (pb - pa) * (q + 1) / (knots + 1) - at) <= kOnLine) ct.knot = q;
+            if (ct.knot >= 0) {
+                ct.node = seg.pts[size_t(ct.knot) * 3 + 3];
+            } else {
+                ct.sub = subdivision(seg, ct.spot.piece, ct.spot.t);
+                if (!ct.sub.finite()) return false;
+                ct.node = ct.sub.pts[2];
+            }
+        } else {
+            ct.node = m.verts[size_t(ct.onLine)].p;
         }
         if (c + 1 < lines) {
             const double c0 = across[size_t(c)], c1 = across[size_t(c) + 1];
             double u1, v1, u2, v2;
             uvAt(at, c0 + (c1 - c0) / 3, u1, v1);
             uvAt(at, c0 + 2 * (c1 - c0) / 3, u2, v2);
-            ct.iso = evalPoint(m, u1, v1, ct.c1) && evalPoint(m, u2, v2, ct.c2);
+            iso[size_t(c)] = evalPoint(m, u1, v1, ct.c1) && evalPoint(m, u2, v2, ct.c2);
         }
+    }
+    // The new line's segments: cubics through the cells' iso-curves.
+    for (int c = 0; c + 1 < lines; ++c) {
+        Cut& ct = cuts[size_t(c)];
+        const Pt p0 = ct.node, p3 = cuts[size_t(c) + 1].node;
+        if (iso[size_t(c)]) {
+            // B(1/3) = (8 p0 + 12 p1 + 6 p2 + p3) / 27, B(2/3) = (p0 + 6 p1 + 12 p2 + 8 p3) / 27.
+            const double ah = 27 * ct.c1.h - 8 * p0.h - p3.h, av = 27 * ct.c1.v - 8 * p0.v - p3.v;
+            const double bh = 27 * ct.c2.h - p0.h - 8 * p3.h, bv = 27 * ct.c2.v - p0.v - 8 * p3.v;
+            ct.c1 = Pt{(2 * ah - bh) / 18, (2 * av - bv) / 18};
+            ct.c2 = Pt{(2 * bh - ah) / 18, (2 * bv - av) / 18};
+        } else {
+            ct.c1 = third(p0, p3);
+            ct.c2 = third(p3, p0);
+        }
+        if (!finite(ct.c1) || !finite(ct.c2)) return false;
     }
 
     // Cut every chain; the vertex at the cut becomes the node.
@@ -747,17 +833,9 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         if (n != kNone) {
             walkErase(m, n);
         } else {
-            const ChainSpot spot = locateOnChain(m, cut, c, k, at);
-            MeshSegment& seg = m.segs[size_t(spot.seg)];
-            const int knots = knotCount(seg);
-            const double pa = lineParam(m.verts[size_t(seg.a)], cut), pb = lineParam(m.verts[size_t(seg.b)], cut);
-            // An existing knot at the new position is cut there; otherwise a
-            // knot is made on the curve.
-            int knot = -1;
-            for (int q = std::max(0, spot.piece - 1); q <= std::min(knots - 1, spot.piece); ++q)
-                if (std::fabs(pa + (pb - pa) * (q + 1) / (knots + 1) - at) <= kOnLine) knot = q;
-            if (knot < 0) knot = subdivide(seg, spot.piece, spot.t);
-            n = splitAt(m, spot.seg, seg.a, knot, nullptr, false);
+            MeshSegment& seg = m.segs[size_t(ct.spot.seg)];
+            const int knot = ct.knot >= 0 ? ct.knot : subdivide(seg, ct.spot.piece, ct.sub);
+            n = splitAt(m, ct.spot.seg, seg.a, knot, nullptr, false);
             MeshVertex& vn = m.verts[size_t(n)];
             vn.color = ct.color;
             vn.opacity = ct.opacity;
@@ -771,22 +849,13 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         walkInsert(m, n, cut == kAlongI || c == 0 ? nodeOn(m, cut, k, c) : made[size_t(c) - 1]);
         made[size_t(c)] = n;
     }
-    // The new line's segments: cubics through the cells' iso-curves.
     for (int c = 0; c + 1 < lines; ++c) {
         const Cut& ct = cuts[size_t(c)];
         MeshSegment s;
         s.a = made[size_t(c)];
         s.b = made[size_t(c) + 1];
         s.along = runsAlong;
-        const Pt p0 = m.verts[size_t(s.a)].p, p3 = m.verts[size_t(s.b)].p;
-        setStraight(s.pts, p0, p3);
-        if (ct.iso) {
-            // B(1/3) = (8 p0 + 12 p1 + 6 p2 + p3) / 27, B(2/3) = (p0 + 6 p1 + 12 p2 + 8 p3) / 27.
-            const double ah = 27 * ct.c1.h - 8 * p0.h - p3.h, av = 27 * ct.c1.v - 8 * p0.v - p3.v;
-            const double bh = 27 * ct.c2.h - p0.h - 8 * p3.h, bv = 27 * ct.c2.v - p0.v - 8 * p3.v;
-            s.pts[1] = Pt{(2 * ah - bh) / 18, (2 * av - bv) / 18};
-            s.pts[2] = Pt{(2 * bh - ah) / 18, (2 * bv - av) / 18};
-        }
+        s.pts.assign({m.verts[size_t(s.a)].p, ct.c1, ct.c2, m.verts[size_t(s.b)].p});
         const SegmentId id = newSegment(m, std::move(s));
         m.verts[size_t(made[size_t(c)])].seg[size_t(dirOf(runsAlong, true))] = id;
         m.verts[size_t(made[size_t(c) + 1])].seg[size_t(dirOf(runsAlong, false))] = id;
@@ -796,11 +865,16 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
     pos.insert(pos.begin() + k + 1, at);
     std::vector<VertexId>& lasts = lineLasts(m, cut == kAlongI ? kWalkOnILines : kWalkOnJLines);
     lasts.insert(lasts.begin() + k + 1, kNone);
-    const int I0 = m.I, J0 = m.J;
-    renumberNodes(m, cut == kAlongI ? I0 + 1 : I0, cut == kAlongI ? J0 : J0 + 1, [&](int i, int j) {
-        if (cut == kAlongI) return i == k + 1 ? made[size_t(j)] : m.nodes[size_t(j) * size_t(I0 + 1) + size_t(i > k ? i - 1 : i)];
-        return j == k + 1 ? made[size_t(i)] : m.nodes[size_t(j > k ? j - 1 : j) * size_t(I0 + 1) + size_t(i)];
-    });
+    // The new line's slot, and its nodes in their column or row.
+    if (cut == kAlongI) {
+        const size_t slot = size_t(addLineSlot(m, true, k + 1));
+        for (int j = 0; j <= m.J; ++j) m.nodes[size_t(m.jSlot[size_t(j)]) * m.stride + slot] = made[size_t(j)];
+        ++m.I;
+    } else {
+        const size_t row = size_t(addLineSlot(m, false, k + 1)) * m.stride;
+        for (int i = 0; i <= m.I; ++i) m.nodes[row + size_t(m.iSlot[size_t(i)])] = made[size_t(i)];
+        ++m.J;
+    }
     if (newIndex) *newIndex = k + 1;
     return true;
 }
@@ -848,11 +922,11 @@ bool removeGridLine(Mesh& m, double u, double v) {
     pos.erase(pos.begin() + n);
     std::vector<VertexId>& lasts = lineLasts(m, runs == kAlongJ ? kWalkOnILines : kWalkOnJLines);
     lasts.erase(lasts.begin() + n);
-    const int I0 = m.I;
-    renumberNodes(m, runs == kAlongJ ? m.I - 1 : m.I, runs == kAlongJ ? m.J : m.J - 1, [&](int i, int j) {
-        const int oi = runs == kAlongJ && i >= n ? i + 1 : i, oj = runs == kAlongI && j >= n ? j + 1 : j;
-        return m.nodes[size_t(oj) * size_t(I0 + 1) + size_t(oi)];
-    });
+    removeLineSlot(m, runs == kAlongJ, n);
+    if (runs == kAlongJ)
+        --m.I;
+    else
+        --m.J;
     return true;
 }
 
@@ -884,7 +958,13 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
         return true;
     };
     if (!positions(m.u, m.I, "u") || !positions(m.v, m.J, "v")) return false;
-    if (m.nodes.size() != size_t(m.I + 1) * size_t(m.J + 1)) return fail("node table size");
+    if (m.iSlot.size() != size_t(m.I) + 1 || m.jSlot.size() != size_t(m.J) + 1 || m.stride == 0 ||
+        m.nodes.size() % m.stride)
+        return fail("node table size");
+    for (std::int32_t slot : m.iSlot)
+        if (slot < 0 || size_t(slot) >= m.stride) return fail("node table: I line slot out of range");
+    for (std::int32_t slot : m.jSlot)
+        if (slot < 0 || size_t(slot) >= m.nodes.size() / m.stride) return fail("node table: J line slot out of range");
 
     for (int j = 0; j <= m.J; ++j)
         for (int i = 0; i <= m.I; ++i) {
@@ -903,7 +983,7 @@ bool checkMeshInvariants(const Mesh& m, std::string* why) {
                 if ((x.seg[size_t(d)] != kNone) != want[d]) return fail(place() + "wrong set of directions");
         }
 
-    int vertsSeen = int(m.nodes.size()), segsSeen = 0, selected = 0;
+    int vertsSeen = (m.I + 1) * (m.J + 1), segsSeen = 0, selected = 0;
     for (int pass = 0; pass < 2; ++pass) {
         const GridAxis along = pass == 0 ? kAlongI : kAlongJ;
         const int lines = along == kAlongI ? m.J + 1 : m.I + 1, chains = along == kAlongI ? m.I : m.J;

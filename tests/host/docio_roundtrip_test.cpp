@@ -8,6 +8,7 @@
 #include <set>
 
 #include "docio_support.h"
+#include "host/io/DocumentFile.h"
 
 using namespace docio;
 using nlohmann::json;
@@ -345,6 +346,66 @@ TEST_F(Dump, IsTheSameAfterAWriteAndARead) {
     qxh::startSession(qxh::buildVersion());
     ASSERT_TRUE(qxh::readDocumentFile(file, nullptr));
     EXPECT_EQ(qxh::dumpDocument(), first);
+}
+
+// The dump's numbers are formatted in place; printf's %.17g, which they used
+// to be, is the reference, for every kind of double.
+TEST_F(Dump, NumbersAreWhatPrintfGivesWithSeventeenDigits) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.1,
+                                  1.0 / 3,
+                                  1,
+                                  -2,
+                                  1e16,
+                                  1e17,
+                                  123456789012345678.0,
+                                  1e-5,
+                                  1e-4,
+                                  9.9999999999999995e-08,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(20261213);
+    for (int k = 0; k < 20000; ++k) {
+        std::uint64_t b = random();
+        double x;
+        std::memcpy(&x, &b, sizeof x);
+        values.push_back(x);
+        values.push_back(double(std::int64_t(b % 2000001) - 1000000) / double(1 + b % 997));  // short decimals
+    }
+    for (double x : values) {
+        char reference[40];
+        std::snprintf(reference, sizeof reference, "%.17g", x);
+        std::string appended = "x";
+        qxh::docfile::appendNum(appended, x);
+        ASSERT_EQ(qxh::docfile::num(x), reference) << bits(x);
+        ASSERT_EQ(appended, std::string("x") + reference) << bits(x);
+    }
+}
+
+// The document file and the dump go to their files as they are made, a block
+// at a time: the files hold the very bytes of the text made whole.
+TEST_F(Dump, FilesWrittenAsTheyAreMadeHoldTheWholeText) {
+    // A mesh whose document and dump are several blocks long, with a path
+    // and a raster after it.
+    ASSERT_FALSE(qxh::loadDocumentText(R"({"layers": [{"children": [
+        {"type": "mesh", "grid": {"I": 120, "J": 100, "origin": [0.1, 0.2], "cell": [1.1, 0.7]}},
+        {"type": "path", "segments": [{"p": [1, 2]}, {"p": [3, 0.30000000000000004]}]},
+        {"type": "raster", "image": {"width": 2, "height": 1, "colorSpace": 0, "pixels": "0aff"}}]}]})"));
+    const std::string document = qxh::saveDocumentText(), dump = qxh::dumpDocument();
+    ASSERT_GT(document.size(), 3 * qxh::TextSink::kBlock);
+    ASSERT_GT(dump.size(), 3 * qxh::TextSink::kBlock);
+    std::string error;
+    ASSERT_TRUE(qxh::writeDocumentFile((dir / "document.json").string(), &error)) << error;
+    ASSERT_TRUE(qxh::writeDumpFile((dir / "dump.txt").string(), &error)) << error;
+    EXPECT_TRUE(readText(dir / "document.json") == document);
+    EXPECT_TRUE(readText(dir / "dump.txt") == dump);
 }
 
 TEST_F(Dump, TellsDocumentsApartThatDifferInOneProperty) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 
+#include "host/io/DocumentIO.h"
 #include "mesh_fixture.h"
 
 namespace {
@@ -564,6 +565,92 @@ TEST_F(MeshEdit, RefusedArgumentsChangeNothing) {
         EXPECT_EQ(cOut.c[0], -7) << c.what;
     }
     EXPECT_TRUE(qxh::watch().misuse.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose new points would not be finite is refused like a bad
+// argument: the mesh keeps its shape and its invariants, nothing infinite is
+// stored. Both meshes are 1 x 1 with straight sides unless given.
+TEST_F(MeshEdit, InsertingALineWithPointsPastTheLargestDoubleChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* grid;
+    };
+    const Case cases[] = {
+        // The cell spans more than the largest double: the iso-curve's
+        // controls overflow.
+        {"cell wider than the largest double",
+         R"({"I": 1, "J": 1, "nodes": [{"p": [-1.7e308, -1.7e308]}, {"p": [1.7e308, -1.7e308]},
+             {"p": [-1.7e308, 1.7e308]}, {"p": [1.7e308, 1.7e308]}],
+             "jLines": [[{"segments": [{"points": [[-5e307, -1.7e308], [5e307, -1.7e308]]}]}],
+                        [{"segments": [{"points": [[-5e307, 1.7e308], [5e307, 1.7e308]]}]}]],
+             "iLines": [[{"segments": [{"points": [[-1.7e308, -5e307], [-1.7e308, 5e307]]}]}],
+                        [{"segments": [{"points": [[1.7e308, -5e307], [1.7e308, 5e307]]}]}]]})"},
+        // Two controls of one side further apart than the largest double:
+        // the cut of that side overflows.
+        {"controls further apart than the largest double",
+         R"({"I": 1, "J": 1, "nodes": [{"p": [0, 0]}, {"p": [1, 0]}, {"p": [0, 1]}, {"p": [1, 1]}],
+             "jLines": [[{"segments": [{"points": [[-1.7e308, 0], [1.7e308, 0]]}]}],
+                        [{"segments": [{"points": [[-1.7e308, 1], [1.7e308, 1]]}]}]],
+             "iLines": [[{"segments": [{"points": [[0, -1.7e308], [0, 1.7e308]]}]}],
+                        [{"segments": [{"points": [[1, -1.7e308], [1, 1.7e308]]}]}]]})"},
+    };
+    for (const Case& c : cases) {
+        auto error = qxh::loadDocumentText(std::string(R"({"layers": [{"children": [{"type": "mesh", "id": "m", "grid": )") +
+                                           c.grid + "}]}]}");
+        ASSERT_FALSE(error) << c.what << ": " << *error;
+        ArtObject* m = qxh::findArtById("m");
+        ASSERT_TRUE(m);
+        const std::string before = meshtest::dumpMesh(model(m));
+        ai::int32 index = -7;
+        EXPECT_NE(mesh->InsertU(m, AIReal(0.5), &index), kNoErr) << c.what;
+        EXPECT_NE(mesh->InsertV(m, AIReal(0.5), &index), kNoErr) << c.what;
+        EXPECT_EQ(index, -7) << c.what;
+        EXPECT_EQ(meshtest::dumpMesh(model(m)), before) << c.what;
+        EXPECT_TRUE(valid(m)) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines inserted and removed in any order, many along one axis, keep every
+// node at its own indices: each GetNode (i, j) is the node at (u[i], v[j]),
+// and the mesh holds its invariants after every step.
+TEST_F(MeshEdit, NodesKeepTheirIndicesThroughManyLineInsertionsAndRemovals) {
+    ArtObject* m = grid(2, 2);
+    struct Step {
+        char what;  // 'u', 'v': insert at x; 'U', 'V': remove I or J line x
+        double x;
+    };
+    const Step steps[] = {{'u', 0.5}, {'u', 0.5}, {'u', 3.5}, {'v', 1.25}, {'u', 0.25}, {'U', 2},  {'V', 1},
+                          {'u', 2.5}, {'v', 0.5}, {'v', 2.5}, {'U', 1},    {'U', 4},    {'u', 0.75}, {'V', 3},
+                          {'u', 1.5}, {'u', 5.5}, {'u', 6.5}, {'v', 2.75}, {'U', 7},    {'V', 2}};
+    for (const Step& s : steps) {
+        ai::int32 index = -1;
+        AIErr e = kNoErr;
+        switch (s.what) {
+        case 'u': e = mesh->InsertU(m, AIReal(s.x), &index); break;
+        case 'v': e = mesh->InsertV(m, AIReal(s.x), &index); break;
+        case 'U': e = mesh->DeleteGridLine(m, AIReal(s.x), AIReal(0.5)); break;
+        default: e = mesh->DeleteGridLine(m, AIReal(0.5), AIReal(s.x)); break;
+        }
+        ASSERT_EQ(e, kNoErr) << s.what << " " << s.x;
+        ASSERT_TRUE(valid(m)) << s.what << " " << s.x;
+        const qxh::Mesh& model = this->model(m);
+        for (int j = 0; j <= model.J; ++j)
+            for (int i = 0; i <= model.I; ++i) {
+                const UV at = uv(node(m, i, j));
+                ASSERT_NEAR(at.first, model.u[size_t(i)], kTol) << s.what << " " << s.x << ": " << i << ", " << j;
+                ASSERT_NEAR(at.second, model.v[size_t(j)], kTol) << s.what << " " << s.x << ": " << i << ", " << j;
+            }
+    }
+    EXPECT_EQ(model(m).I, 7);
+    EXPECT_EQ(model(m).J, 3);
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ TEST_F(CornerMoveTest, APointTheHostCannotTakeBackStopsTheMove) {
     // double model.
     bool placed = false;
     for (auto& seg : mesh->mesh->segs) {
-        if (!seg.alive || seg.a != mesh->mesh->nodes[0] || seg.along != qxh::kAlongJ) continue;
+        if (!seg.alive || seg.a != qxh::nodeAt(*mesh->mesh, 0, 0) || seg.along != qxh::kAlongJ) continue;
         seg.pts[1].h = 1e39;
         placed = true;
         break;
