@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "host/io/DocumentIO.h"
@@ -711,7 +712,14 @@ PageRect pictureExtent() {
     for (const ArtObject* layer : document().layers) addVisibleBounds(*layer, box);
     if (box.empty) return PageRect{0, 100, 100, 0};
     double margin = std::max(1.0, 0.05 * std::max(box.right - box.left, box.top - box.bottom));
-    return PageRect{box.left - margin, box.top + margin, box.right + margin, box.bottom - margin};
+    // Art spanning more than the largest double: the same margin from half
+    // the sides, and edges held at the largest double, so the page stays
+    // finite and the pictures can still be drawn.
+    if (!std::isfinite(margin))
+        margin = std::max(1.0, 0.1 * std::max(box.right / 2 - box.left / 2, box.top / 2 - box.bottom / 2));
+    const double most = std::numeric_limits<double>::max();
+    return PageRect{std::max(-most, box.left - margin), std::min(most, box.top + margin),
+                    std::min(most, box.right + margin), std::max(-most, box.bottom - margin)};
 }
 
 namespace {

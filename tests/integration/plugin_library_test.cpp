@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -305,14 +306,19 @@ std::pair<long, long> pngSize(const std::string& path) {
 // Pages of any size whose edges are finite numbers give every result, the
 // PNG at the largest scale that fits; --scale sets the PNG's pixels per unit.
 TEST_F(CommandLine, PagesOfAnySizeWriteEveryResult) {
-    for (const char* side : {"20000", "2e39"}) {
+    // The mesh's cells across, its origin and cell, and the path's side. In
+    // the last page the mesh and the path together span more than the
+    // largest double, though every point is a finite number.
+    const std::tuple<const char*, const char*, const char*, const char*> pages[] = {
+        {"2", "0", "20000", "20000"}, {"2", "0", "2e39", "2e39"}, {"1", "-5e307", "5e307", "1.7e308"}};
+    for (const auto& [across, origin, cell, side] : pages) {
         SCOPED_TRACE(side);
-        const std::string s = side, doc = dir + "/page.json", out = dir + "/out-" + s;
+        const std::string s = side, o = origin, c = cell, doc = dir + "/page.json", out = dir + "/out-" + o + s;
         FILE* f = fopen(doc.c_str(), "w");
         ASSERT_NE(f, nullptr);
         fputs(("{\"layers\": [{\"name\": \"L\", \"children\": ["
-               "{\"type\": \"mesh\", \"id\": \"m\", \"grid\": {\"I\": 2, \"J\": 1, \"origin\": [0, 0], "
-               "\"cell\": [" + s + ", " + s + "]}},"
+               "{\"type\": \"mesh\", \"id\": \"m\", \"grid\": {\"I\": " + std::string(across) + ", \"J\": 1, \"origin\": [" + o + ", " + o + "], "
+               "\"cell\": [" + c + ", " + c + "]}},"
                "{\"type\": \"path\", \"closed\": true, \"segments\": "
                "[{\"p\": [0, 0]}, {\"p\": [" + s + ", 0]}, {\"p\": [" + s + ", " + s + "]}]}]}]}")
                   .c_str(),
@@ -322,7 +328,7 @@ TEST_F(CommandLine, PagesOfAnySizeWriteEveryResult) {
         std::string text = cli("--document " + doc + " --run 168 --out " + out, &status);
         EXPECT_EQ(status, 0) << text;
         for (const char* name : {"document.json", "dump.txt", "document.svg", "document.png", "session.log"})
-            EXPECT_TRUE(exists("out-" + s + "/" + name)) << name;
+            EXPECT_TRUE(exists("out-" + o + s + "/" + name)) << name;
         const auto size = pngSize(out + "/document.png");
         EXPECT_GT(size.first, 1000) << size.first << " x " << size.second;
         EXPECT_LE(size.first, 16384);
