@@ -1,12 +1,14 @@
 // Grid lines of a mesh read back through the host's suites, and small
 // builders for the knots, vertices, curves, colours and smooth flags of the
-// meshes that the knot, vertex, corner and transfer tests start from.
+// meshes that the knot, vertex, corner and transfer tests start from, and
+// the fault sweep that compares whole documents.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,6 +254,65 @@ protected:
         ASSERT_TRUE(mesh->mesh);
         std::string why;
         EXPECT_TRUE(qxh::checkMeshInvariants(*mesh->mesh, &why)) << why;
+    }
+
+    static std::vector<ArtObject*> PathArts() {
+        std::vector<ArtObject*> out;
+        qxh::forEachArt([&](ArtObject* a) {
+            if (a->type == kPathArt) out.push_back(a);
+        });
+        return out;
+    }
+
+    // The sweep of an operation, comparing whole dumps: after each failed
+    // call the document is exactly as before, or exactly the clean run's
+    // result. Where neither can hold, `named` (given the failed call and the
+    // clean run's dump) names the call and checks what is left instead, with
+    // its reason (a disposal refused once the result stood complete: see
+    // JoinTest::CleanResultBeside). Where a call that cannot report its
+    // failure was made to fail (AnswersDirectly, and `alsoSilent`), as many
+    // meshes and paths as the clean result, each sound.
+    void WholeOrNothingSweep(
+        const std::function<void()>& build, const std::function<void()>& op,
+        const std::function<bool(const std::string& faulted, const std::string& clean)>& named = nullptr,
+        const std::vector<std::string>& alsoSilent = {}) {
+        StartSession();
+        build();
+        op();
+        const std::string clean = qxh::dumpDocument();
+        const size_t meshes = Meshes().size(), paths = PathArts().size();
+        ConstructionSweep(build, op, [&](const std::string& faulted) {
+            if (qxh::dumpDocument() == clean) return true;
+            if (named && named(faulted, clean)) return true;
+            bool silent = AnswersDirectly(faulted);
+            for (const std::string& fn : alsoSilent) silent = silent || faulted == fn;
+            if (!silent) return false;
+            if (Meshes().size() != meshes || PathArts().size() != paths) return false;
+            for (ArtObject* m : Meshes()) ExpectSound(m);
+            return true;
+        });
+    }
+
+    // The fault sweep of a construction: after each failed call nothing is
+    // open or misused and the document is exactly as before, unless
+    // `finished` says that the result stands complete (a failure while the
+    // sources were being disposed of, or in a step after the result was
+    // checked) and has checked it.
+    void ConstructionSweep(const std::function<void()>& build, const std::function<void()>& op,
+                           const std::function<bool(const std::string& faulted)>& finished) {
+        std::string before;
+        FaultSweep([&] { StartSession(); },
+                   [&] {
+                       build();
+                       before = qxh::dumpDocument();
+                   },
+                   op,
+                   [&](const std::string& faulted) {
+                       ExpectClean(faulted);
+                       if (faulted.empty()) return;
+                       if (finished(faulted)) return;
+                       EXPECT_EQ(qxh::dumpDocument(), before);
+                   });
     }
 };
 

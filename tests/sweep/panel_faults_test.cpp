@@ -447,7 +447,7 @@ TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClean
             // No art of the user's is lost unless the clean run consumed it too.
             for (size_t k = 0; k < got.alive.size(); ++k)
                 EXPECT_TRUE(got.alive[k] || !clean.alive[k]) << "art " << k << " lost";
-            if (SilentFault(fn)) {
+            if (qxt::AnswersDirectly(fn)) {
                 // A failed answer that reads as a normal one may steer the
                 // work elsewhere, but only among the values the clean run
                 // changes; the meshes are still sound (checked in Run).
