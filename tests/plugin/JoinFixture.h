@@ -138,7 +138,7 @@ protected:
         if (left.size() > most) return false;
         for (ArtObject* a : left)
             if (qx::s::sArt->DisposeArt(a) != kNoErr) return false;
-        return qxh::dumpDocument() == clean;
+        return DumpAtRealPrecision() == clean;
     }
 };
 

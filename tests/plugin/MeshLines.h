@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -63,6 +65,33 @@ inline std::string LookText(const HostColor& c, AIReal opacity) {
 
 inline HostColor Rgb(double r, double g, double b) {
     return HostColor{kHostThreeColor, {AIReal(r), AIReal(g), AIReal(b), 0}};
+}
+
+// The canonical dump at the precision of the build's reals: a flavour with
+// 32-bit reals reads a point and writes it back rounded to a float, which
+// the host (keeping doubles) would otherwise tell from the point it had.
+inline std::string DumpAtRealPrecision() {
+    const std::string dump = qxh::dumpDocument();
+    if (sizeof(AIReal) == sizeof(double)) return dump;
+    std::string out;
+    for (size_t k = 0; k < dump.size();) {
+        const char c = dump[k];
+        const bool starts = (c >= '0' && c <= '9') || ((c == '-' || c == '.') && k + 1 < dump.size() &&
+                                                       dump[k + 1] >= '0' && dump[k + 1] <= '9');
+        const bool inWord = k > 0 && (std::isalnum(static_cast<unsigned char>(dump[k - 1])) || dump[k - 1] == '_');
+        if (!starts || inWord) {
+            out += c;
+            ++k;
+            continue;
+        }
+        char* end = nullptr;
+        const double x = std::strtod(dump.c_str() + k, &end);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.6g", double(float(x)));
+        out += buf;
+        k = size_t(end - dump.c_str());
+    }
+    return out;
 }
 
 class MeshLinesTest : public MeshOpTest {
@@ -264,7 +293,8 @@ protected:
         return out;
     }
 
-    // The sweep of an operation, comparing whole dumps: after each failed
+    // The sweep of an operation, comparing whole dumps (at the precision of
+    // the build's reals, which a restored value takes): after each failed
     // call the document is exactly as before, or exactly the clean run's
     // result. Where neither can hold, `named` (given the failed call and the
     // clean run's dump) names the call and checks what is left instead, with
@@ -279,10 +309,10 @@ protected:
         StartSession();
         build();
         op();
-        const std::string clean = qxh::dumpDocument();
+        const std::string clean = DumpAtRealPrecision();
         const size_t meshes = Meshes().size(), paths = PathArts().size();
         ConstructionSweep(build, op, [&](const std::string& faulted) {
-            if (qxh::dumpDocument() == clean) return true;
+            if (DumpAtRealPrecision() == clean) return true;
             if (named && named(faulted, clean)) return true;
             bool silent = AnswersDirectly(faulted);
             for (const std::string& fn : alsoSilent) silent = silent || faulted == fn;
@@ -304,14 +334,14 @@ protected:
         FaultSweep([&] { StartSession(); },
                    [&] {
                        build();
-                       before = qxh::dumpDocument();
+                       before = DumpAtRealPrecision();
                    },
                    op,
                    [&](const std::string& faulted) {
                        ExpectClean(faulted);
                        if (faulted.empty()) return;
                        if (finished(faulted)) return;
-                       EXPECT_EQ(qxh::dumpDocument(), before);
+                       EXPECT_EQ(DumpAtRealPrecision(), before);
                    });
     }
 };

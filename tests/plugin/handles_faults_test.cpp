@@ -120,17 +120,17 @@ TEST_F(HandlesFaultTest, SpreadingCompletesOrLeavesMeshAndPathAsTheyWere) {
             else
                 Select(mesh, {"0,0", "3,0", "0,0+J"});
             path = NewPath({{{0, -1}, {0, -1}, {1, -2}}, {{2, -1}, {1.5, -1}, {2.5, -1}}, {{4, -1}, {4, -1}, {4, -1}}});
-            before = qxh::dumpDocument();
+            before = qxt::DumpAtRealPrecision();
         };
         const auto op = [&] { Click(157, c.combination); };
         ExpectWork(build, op);
         EXPECT_FALSE(qxh::isLive(path)) << "the clean run consumes the path";
         WholeOrNothingSweep(build, op, [&](const std::string& faulted, const std::string& clean) {
             // As before is the sweep's own check, and must meet no disposal.
-            if (qxh::dumpDocument() == before) return false;
+            if (qxt::DumpAtRealPrecision() == before) return false;
             if (faulted != "Art.DisposeArt" || !qxh::isLive(path)) return false;
             EXPECT_EQ(qx::s::sArt->DisposeArt(path), kNoErr);
-            return qxh::dumpDocument() == clean;
+            return qxt::DumpAtRealPrecision() == clean;
         });
     }
 }
