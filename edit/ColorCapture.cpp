@@ -1,9 +1,10 @@
 // Capturing node colours: each selected node of the selected meshes takes the
 // colour found under it in a raster or placed image, or on the bottommost
 // selected mesh. A selected node that took no colour is deselected, so that
-// the selection afterwards shows which nodes did. A capture is one edit over
-// all its meshes: when the host fails a call on the way, every node it
-// changed gets its colour, opacity and selection back, and it answers 1.
+// the selection afterwards shows which nodes did. Each painted mesh is an
+// edit of its own: when the host fails a call in its work, every node of it
+// that the work changed gets its colour, opacity and selection back, the
+// capture goes on with the next mesh, and answers 1 at the end.
 #include "ColorCapture.h"
 
 #include <cstdint>
@@ -290,7 +291,7 @@ int CatchFromRaster(int edgeCorrection) {
     if (meshes.Count() == 0 || images.Count() == 0) return 0;
     const AIArtHandle image = images[0];  // the topmost; any others are ignored
     CNewArtHold made;  // a placed image's raster, disposed of however the capture ends
-    return RunEdit([&](CColorEdit& edit) {
+    return RunCommand([&](auto each) {
         ai::int16 type = 0;
         Check(sArt->GetArtType(image, &type));
         AIArtHandle raster = image;
@@ -303,7 +304,8 @@ int CatchFromRaster(int edgeCorrection) {
         } else if (type != kRasterArt) {
             return;
         }
-        for (ai::int32 k = 0; k < meshes.Count(); ++k) CatchMeshFromRaster(edit, raster, meshes[k], edgeCorrection);
+        for (ai::int32 k = 0; k < meshes.Count(); ++k)
+            each([&](CColorEdit& edit) { CatchMeshFromRaster(edit, raster, meshes[k], edgeCorrection); });
     });
 }
 
@@ -312,9 +314,9 @@ int CatchFromMeshSurface(int edgeCorrection) {
     if (meshes.Result() != kNoErr) return 1;  // nothing to work on
     const ai::int32 count = meshes.Count();
     if (count < 2) return 0;
-    return RunEdit([&](CColorEdit& edit) {
+    return RunCommand([&](auto each) {
         for (ai::int32 k = 0; k + 1 < count; ++k)
-            CatchMeshFromSurface(edit, meshes[count - 1], meshes[k], edgeCorrection);
+            each([&](CColorEdit& edit) { CatchMeshFromSurface(edit, meshes[count - 1], meshes[k], edgeCorrection); });
     });
 }
 

@@ -1,8 +1,9 @@
 // Painting mesh nodes from an image or from a mesh underneath. Only the
 // selected nodes of the selected meshes are painted; a selected node that
 // takes no colour is deselected. Each operation and each worker answers 0,
-// or 1 when a host call failed, and then every node it changed has its
-// colour, opacity and selection back.
+// or 1 when a host call failed. A painted mesh whose work failed has every
+// node that work changed back, colour, opacity and selection; an operation
+// goes on with the next mesh.
 #pragma once
 
 #include "../sdk/AITypes.h"

@@ -2,9 +2,10 @@
 // rotate, shift, spread, pattern fill) or from one mesh into others (clone).
 // What a move carries, colour, opacity or both, is the panel's check boxes'
 // business (CColorOpacity); every worker leaves the nodes it touched
-// selected and touches nothing but nodes. A command is one edit over all its
-// meshes: when the host fails any call on the way, every node it changed
-// gets its colour, opacity and selection back and the command answers 1.
+// selected and touches nothing but nodes. Each mesh (each clone target) is
+// an edit of its own: when the host fails a call in its work, every node of
+// it that the work changed gets its colour, opacity and selection back, the
+// command goes on with the next mesh, and answers 1 at the end.
 #include "ColorMove.h"
 
 #include <algorithm>
@@ -278,14 +279,15 @@ void PatternMesh(CColorEdit& edit, ArtObject* mesh, int onlyI, int onlyJ) {
     }
 }
 
-// Runs a worker on each selected mesh, all as one edit: a failure in any
-// mesh gives every mesh back what the command changed, and is answered.
+// Runs a worker on each selected mesh, each mesh its own edit: a failure in
+// one gives that mesh back what the worker changed, and the next is worked
+// on; the command answers it at the end.
 template <class Worker>
 int ForEachMesh(Worker worker) {
-    return RunEdit([&](CColorEdit& edit) {
+    return RunCommand([&](auto each) {
         CSelectedArt meshes(kMeshArt);
         Check(meshes.Result());  // no mesh to work on, and a failure all the same
-        for (ai::int32 k = 0; k < meshes.Count(); ++k) worker(edit, meshes[k]);
+        for (ai::int32 k = 0; k < meshes.Count(); ++k) each([&](CColorEdit& edit) { worker(edit, meshes[k]); });
     });
 }
 
@@ -332,7 +334,7 @@ int Pattern(int onlyI, int onlyJ) {
 }
 
 int Copy(int fromBottom, int swapIJ) {
-    return RunEdit([&](CColorEdit& edit) {
+    return RunCommand([&](auto each) {
         CSelectedArt meshes(kMeshArt);
         Check(meshes.Result());
         const ai::int32 count = meshes.Count();
@@ -347,8 +349,11 @@ int Copy(int fromBottom, int swapIJ) {
         if (key && type == kMeshArt)
             for (ai::int32 k = 0; k < count; ++k)
                 if (meshes[k] == key) src = k;
+        // Each target is an edit of its own, with the source when the
+        // clone narrows the source's selection too (exactly two meshes).
         for (ai::int32 k = 0; k < count; ++k)
-            if (k != src) CopyMesh(edit, meshes[src], meshes[k], swapIJ, count == 2);
+            if (k != src)
+                each([&](CColorEdit& edit) { CopyMesh(edit, meshes[src], meshes[k], swapIJ, count == 2); });
     });
 }
 

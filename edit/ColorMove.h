@@ -1,8 +1,9 @@
 // Moving node colours among the nodes of a mesh, or from one mesh to others,
 // inside the node box around each mesh's selected nodes. Each operation
 // works on the selected meshes, each worker on one mesh (or one pair); both
-// answer 0, or 1 when a host call failed, and then every node they changed
-// has its colour, opacity and selection back.
+// answer 0, or 1 when a host call failed. A mesh (a clone target) whose work
+// failed has every node that work changed back, colour, opacity and
+// selection; an operation goes on with the next mesh.
 #pragma once
 
 #include "../sdk/AITypes.h"

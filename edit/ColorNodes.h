@@ -1,8 +1,9 @@
 // The nodes of one mesh as the colour operations see them: the mesh's
 // selection, its size, the node box around its selected nodes, and one node
 // at a time. Every colour or selection change goes through here, recorded
-// first, so that one failure anywhere in a command puts back every node the
-// command changed (CColorEdit). Runs inside a command (qx::s).
+// first, so that one failure in a mesh's work puts back every node that work
+// changed (CColorEdit), and the command goes on with the next mesh
+// (RunCommand). Runs inside a command (qx::s).
 #pragma once
 
 #include <deque>
@@ -81,10 +82,10 @@ inline CColorOpacity ReadNode(AIMeshVertexIterator node) {
     return record;
 }
 
-// One colour command: the meshes it opened and one record of every node it
-// changed in any of them. Unless the command says it is done, the record
-// goes back when the edit goes, so a failure in the last mesh also gives
-// the first its colours and selection back.
+// The work on one mesh (for a clone, one target with its source): the
+// meshes it opened and one record of every node it changed in them. Unless
+// the work says it is done, the record goes back when the edit goes, so a
+// failure half-way gives those meshes their colours and selection back.
 class CColorEdit {
 public:
     CColorEdit() = default;
@@ -104,8 +105,8 @@ private:
     CVertexUndo fUndo;
 };
 
-// Runs `work` (given the edit) as one command: 0 when it ends whole, 1 when
-// something was thrown, and then every node it changed is as it was.
+// Runs `work` (given the edit) as one mesh's edit: 0 when it ends whole, 1
+// when something was thrown, and then every node it changed is as it was.
 template <class Work>
 int RunEdit(Work work) {
     try {
@@ -116,6 +117,23 @@ int RunEdit(Work work) {
         return 1;
     }
     return 0;
+}
+
+// Runs a command over several meshes. `command` is given `each`, which runs
+// one mesh's work as its own edit (RunEdit): a mesh that fails is given back
+// and the command goes on with the next. What `command` throws itself
+// concerns the whole command (the selected art, the key object), is found
+// before any mesh is touched, and stops it. Answers 1 when anything failed.
+template <class Command>
+int RunCommand(Command command) {
+    bool failed = false;
+    const auto each = [&failed](auto work) { failed |= RunEdit(work) != 0; };
+    try {
+        command(each);
+    } catch (...) {
+        return 1;
+    }
+    return failed ? 1 : 0;
 }
 
 }  // namespace color

@@ -15,7 +15,10 @@ flavour="${QX_FLAVOUR:-CC2015}"
 host="$root/build/$flavour/qxhost"
 out="$root/out/sample"
 mkdir -p "$out"
-"$host" --document "$root/examples/sample.json" \
+# 4 pixels per unit: the sample's pictures are about 1,000 pixels wide, its
+# handles some 50 pixels long.
+scale=4
+"$host" --document "$root/examples/sample.json" --scale "$scale" \
   --grid --run 169 --panel "show; button 4,2; move 100,100" --out "$out"
 
 # The tour: name, then the button's place on the panel's grid (row, column)
@@ -30,7 +33,7 @@ tour="$out/tour"
 rm -rf "$tour"
 mkdir -p "$tour"
 document="$root/examples/sample.json"
-"$host" --document "$document" --grid --out "$tour/00-start"
+"$host" --document "$document" --scale "$scale" --grid --out "$tour/00-start"
 before="$tour/00-start/document.png"
 n=0
 for step in "${steps[@]}"; do
@@ -39,7 +42,7 @@ for step in "${steps[@]}"; do
   button="${step#*|}"
   dir="$tour/$(printf '%02d' "$n")-$name"
   mkdir -p "$dir"
-  "$host" --document "$document" --grid --panel "show; button $button; leave; png $dir/panel.png" \
+  "$host" --document "$document" --scale "$scale" --grid --panel "show; button $button; leave; png $dir/panel.png" \
     --out "$dir/session"
   cp "$before" "$dir/before.png"
   cp "$dir/session/document.png" "$dir/after.png"

@@ -16,7 +16,8 @@
 namespace {
 
 // Destroyed windows stay allocated so that a stale handle is recognised as
-// invalid instead of aliasing a newer window.
+// invalid instead of aliasing a newer window; their pixels and properties
+// are given back (release).
 std::vector<std::unique_ptr<HWND__>>& allWindows() {
     static std::vector<std::unique_ptr<HWND__>> w;
     return w;
@@ -248,6 +249,15 @@ HANDLE RemovePropA(HWND hwnd, LPCSTR name) {
 }
 
 namespace {
+// What a window that goes away gives back: its pixels and properties. The
+// handle stays known as invalid.
+void release(HWND__* w) {
+    w->alive = false;
+    w->props = {};
+    w->surface = QxSurface{};
+    w->invalid = false;
+}
+
 // What a window that goes away leaves to the system.
 void forget(HWND hwnd) {
     Input& in = input();
@@ -266,8 +276,7 @@ BOOL DestroyWindow(HWND hwnd) {
     // The window is still valid while its procedure handles WM_DESTROY.
     w->destroying = true;
     if (w->proc) w->proc(hwnd, WM_DESTROY, 0, 0);
-    w->alive = false;
-    w->props.clear();
+    release(w);
     forget(hwnd);
     return TRUE;
 }
@@ -388,6 +397,7 @@ SHORT GetAsyncKeyState(int virtKey) { return keyDown(virtKey) ? SHORT(0x8000) : 
 
 // ---- QxWindowsHost.h ---------------------------------------------------------------------
 HWND QxCreateWindow(WNDPROC defaultProc, int width, int height) {
+    if (!QxScreenHolds(width, height)) return nullptr;
     auto w = std::make_unique<HWND__>();
     w->proc = defaultProc;
     w->surface.resize(width, height);
@@ -404,12 +414,21 @@ bool QxGetWindowSize(HWND hwnd, int* width, int* height) {
     return true;
 }
 
-void QxSetWindowSize(HWND hwnd, int width, int height) {
-    if (HWND__* w = qxwin::live(hwnd)) {
-        w->surface.resize(width, height);
-        w->invalid = false;
-        invalidate(w, nullptr, true);
-    }
+bool QxSetWindowSize(HWND hwnd, int width, int height) {
+    HWND__* w = qxwin::live(hwnd);
+    if (!w || !QxScreenHolds(width, height)) return false;
+    w->surface.resize(width, height);
+    w->invalid = false;
+    invalidate(w, nullptr, true);
+    return true;
+}
+
+bool QxScreenHolds(int width, int height) { return width <= kQxMaxScreenPixels && height <= kQxMaxScreenPixels; }
+
+size_t QxWindowPixelBytes() {
+    size_t n = 0;
+    for (const auto& w : allWindows()) n += w->surface.px.capacity() * sizeof w->surface.px[0];
+    return n;
 }
 
 void QxShowWindow(HWND hwnd, bool show) {
@@ -431,8 +450,7 @@ bool QxIsWindowVisible(HWND hwnd) {
 
 void QxDiscardWindow(HWND hwnd) {
     if (HWND__* w = qxwin::live(hwnd)) {
-        w->alive = false;
-        w->props.clear();
+        release(w);
         forget(hwnd);
         qxwin::forgetWindowDCs(hwnd);
     }

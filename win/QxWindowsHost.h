@@ -9,28 +9,39 @@
 
 #ifndef _WIN32
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // ---- windows -----------------------------------------------------------------
+// The most pixels a side that a screen holds, and so a window's surface.
+constexpr int kQxMaxScreenPixels = 16384;
+// Whether a screen holds a window of that client size (negative sides count
+// as 0).
+bool QxScreenHolds(int width, int height);
 // Makes a hidden window of the given client size whose procedure is
 // `defaultProc`. Its surface (24 bits, white at first) has the client size.
+// Null, with nothing allocated, for a size past kQxMaxScreenPixels a side.
 HWND QxCreateWindow(WNDPROC defaultProc, int width, int height);
 // The client size; false for an invalid handle.
 bool QxGetWindowSize(HWND hwnd, int* width, int* height);
 // Resizes the client area and its surface (the overlap keeps its pixels, new
-// parts are white) and invalidates the whole window. Sends nothing.
-void QxSetWindowSize(HWND hwnd, int width, int height);
+// parts are white) and invalidates the whole window. Sends nothing. False,
+// changing nothing, for an invalid handle or a size past kQxMaxScreenPixels.
+bool QxSetWindowSize(HWND hwnd, int width, int height);
 // Showing invalidates the whole window. A hidden window gets no pointer
 // input and no WM_PAINT.
 void QxShowWindow(HWND hwnd, bool show);
 bool QxIsWindowVisible(HWND hwnd);
 // Invalidates the handle without sending anything (its procedure may live in
-// a library that is about to be unloaded); its open DCs are forgotten.
+// a library that is about to be unloaded); its open DCs are forgotten. Like
+// DestroyWindow, it gives back the window's pixels and properties.
 void QxDiscardWindow(HWND hwnd);
 // How many windows are valid.
 int QxWindowCount();
+// The bytes that window surfaces hold, destroyed windows' included.
+size_t QxWindowPixelBytes();
 
 // ---- input -------------------------------------------------------------------
 // The pointer moves to (x, y), given in hwnd's client coordinates; it is over

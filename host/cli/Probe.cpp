@@ -2,20 +2,47 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace qxh {
+
+namespace {
+
+// The whole file, in one read of its size (more only if the read comes back
+// short); empty when it cannot be read.
+std::vector<char> readWhole(const std::string& path) {
+    std::vector<char> file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return file;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        file.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < file.size()) {
+            const ssize_t n = ::read(fd, file.data() + got, file.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        file.resize(got);
+    }
+    ::close(fd);
+    return file;
+}
+
+}  // namespace
 
 void* findLocalSymbol(const std::string& path, const void* anySymbolInLibrary, const char* symbol) {
     Dl_info info{};
     if (!dladdr(anySymbolInLibrary, &info) || !info.dli_fbase) return nullptr;
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> file = readWhole(path);
     if (file.size() < sizeof(Elf64_Ehdr)) return nullptr;
     Elf64_Ehdr eh;
     std::memcpy(&eh, file.data(), sizeof eh);

@@ -142,12 +142,11 @@ void StagedResults::abandon() {
     madeFolders_.clear();
 }
 
-bool writeDocumentResults(const std::string& folder, bool grid, std::string* error) {
+bool writeDocumentResults(const std::string& folder, bool grid, std::string* error, double scale) {
     const fs::path dir(folder);
     return writeDocumentFile((dir / "document.json").string(), error) &&
            writeFileAtomically((dir / "dump.txt").string(), dumpDocument(), error) &&
-           renderSVG((dir / "document.svg").string(), error, grid) &&
-           renderPNG((dir / "document.png").string(), error, 1.0, grid);
+           renderPictures((dir / "document.svg").string(), (dir / "document.png").string(), error, scale, grid);
 }
 
 }  // namespace qxh

@@ -38,7 +38,8 @@ private:
 };
 
 // The document's results in `folder`: document.json, dump.txt, document.svg
-// and document.png (meshes' grids drawn over the pictures when `grid`).
-bool writeDocumentResults(const std::string& folder, bool grid, std::string* error);
+// and document.png at `scale` pixels per unit (meshes' grids drawn over the
+// pictures when `grid`).
+bool writeDocumentResults(const std::string& folder, bool grid, std::string* error, double scale = 1.0);
 
 }  // namespace qxh

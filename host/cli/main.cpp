@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -84,6 +85,17 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--brightness", brightness, "interface brightness value (0 is the darkest)");
     app.add_flag("--grid", meshGrid, "draw each mesh's grid, vertices and selected handles over the pictures");
+    double scale = 1;
+    app.add_option("--scale", scale,
+                   "pixels per document unit of document.png; smaller when the picture would pass 16384 pixels "
+                   "a side or 2^26 pixels with the layers it composes aside")
+        ->capture_default_str()
+        ->check([](const std::string& text) {
+            double value = 0;
+            return CLI::detail::lexical_cast(text, value) && value > 0 && std::isfinite(value)
+                       ? std::string()
+                       : "the scale must be a positive number, not " + text;
+        });
     std::string callLog;
     app.add_option("--log", callLog,
                    "write the host's call log to this file: every suite call, its result and what it was about");
@@ -220,7 +232,7 @@ int main(int argc, char** argv) {
     }
 
     if (!outDir.empty()) {
-        bool ok = resultsError.empty() && qxh::writeDocumentResults(results.path(""), meshGrid, &resultsError) &&
+        bool ok = resultsError.empty() && qxh::writeDocumentResults(results.path(""), meshGrid, &resultsError, scale) &&
                   qxh::writeFileAtomically(results.path("session.log"), log.str(), &resultsError) &&
                   results.commit(&resultsError);
         if (!ok) {

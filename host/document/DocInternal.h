@@ -36,8 +36,12 @@ void resetRandom();
 
 // Whether art of `type` may go by paint `order` against `ref` (placeArt's
 // test, for suites that must refuse before they make or move anything).
-// `moving` is the art itself when it is already in the tree (reorder).
-bool canPlace(std::int16_t type, std::int16_t order, const ArtObject* ref, const ArtObject* moving);
+// `moving` is the art itself when it is already in the tree (reorder);
+// `below` the levels of art under the placed art (its subtree's height, 0 for
+// new art), which with the place's own level may not pass kMaxArtDepth.
+bool canPlace(std::int16_t type, std::int16_t order, const ArtObject* ref, const ArtObject* moving, int below = 0);
+// Levels of art under `art`: 0 for art without children.
+int levelsBelow(const ArtObject* art);
 
 // A null handle is a plain refusal; a handle that is not live art (disposed,
 // or never made in this session) is misuse.

@@ -65,7 +65,7 @@ AIErr ReorderArt(AIArtHandle art, ai::int16 paintOrder, AIArtHandle prep) {
     if (ASErr e = gate(fn)) return e;
     if (ASErr e = checkArt(fn, art)) return e;
     if (ASErr e = checkRef(fn, paintOrder, prep)) return e;
-    if (!canPlace(art->type, paintOrder, prep, art)) return kBadParameterErr;
+    if (!canPlace(art->type, paintOrder, prep, art, levelsBelow(art))) return kBadParameterErr;
     placeArt(art, paintOrder, prep);
     return kNoErr;
 }
@@ -76,7 +76,7 @@ AIErr DuplicateArt(AIArtHandle art, ai::int16 paintOrder, AIArtHandle prep, AIAr
     if (!newArt) return kBadParameterErr;
     if (ASErr e = checkArt(fn, art)) return e;
     if (ASErr e = checkRef(fn, paintOrder, prep)) return e;
-    if (art->isLayer || !canPlace(art->type, paintOrder, prep, nullptr)) return kBadParameterErr;
+    if (art->isLayer || !canPlace(art->type, paintOrder, prep, nullptr, levelsBelow(art))) return kBadParameterErr;
     ArtObject* copy = duplicateArt(art);
     placeArt(copy, paintOrder, prep);
     *newArt = copy;

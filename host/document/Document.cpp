@@ -178,7 +178,7 @@ void countLeaves(const ArtObject* a, int& leaves, int& selected) {
 // Whether art of `type` may go by `order` against `ref`. `moving` is the art
 // itself when it is already in the tree (reorder): it may not go into its own
 // subtree nor against itself.
-bool canPlace(std::int16_t type, std::int16_t order, const ArtObject* ref, const ArtObject* moving) {
+bool canPlace(std::int16_t type, std::int16_t order, const ArtObject* ref, const ArtObject* moving, int below) {
     ArtObject* target = targetGroup(order, ref);
     if (!target) return false;
     if (target->type == kCompoundPathArt && type != kPathArt) return false;  // members are paths
@@ -187,7 +187,17 @@ bool canPlace(std::int16_t type, std::int16_t order, const ArtObject* ref, const
         for (const ArtObject* p = target; p; p = p->parent)
             if (p == moving) return false;
     }
-    return true;
+    // The placed art's level: one below the target's (a layer's is 0). The
+    // walk up stops once the level is too deep anyway.
+    int level = 1;
+    for (const ArtObject* p = target; !p->isLayer && p->parent && level + below <= kMaxArtDepth; p = p->parent) ++level;
+    return level + below <= kMaxArtDepth;
+}
+
+int levelsBelow(const ArtObject* art) {
+    int most = 0;
+    for (const ArtObject* c : art->children) most = std::max(most, 1 + levelsBelow(c));
+    return most;
 }
 
 int Image::planes() const {
@@ -238,7 +248,7 @@ ArtObject* makeLayer(const std::string& name) {
 }
 
 bool placeArt(ArtObject* art, std::int16_t order, ArtObject* ref) {
-    if (!art || !isLive(art) || !canPlace(art->type, order, ref, art)) return false;
+    if (!art || !isLive(art) || !canPlace(art->type, order, ref, art, levelsBelow(art))) return false;
     detachArt(art);
     if (order == kPlaceAbove) {
         ArtObject* parent = ref->parent;

@@ -134,12 +134,17 @@ Document& document();
 void resetDocument();
 
 // ---- tree services shared by the suites, the file format and the pictures --
+// Art is nested at most this deep: a layer's art is at level 1, the art in a
+// group of it at level 2, and so on. The file refuses deeper art, and the
+// host never makes it: placing art where it or its subtree would pass this
+// is refused, so that every document can be written.
+constexpr int kMaxArtDepth = 256;
 // Makes art of a type with host defaults (unselected, opacity 1, pixel-perfect,
 // default path style; a raster's fill off). Not yet in the tree.
 ArtObject* makeArt(std::int16_t type);
 ArtObject* makeLayer(const std::string& name);  // appended below the existing layers
 // Puts `art` (not in the tree) by paint order against `ref`; false when the
-// order or reference is refused.
+// order or reference is refused, or when art would pass kMaxArtDepth there.
 bool placeArt(ArtObject* art, std::int16_t order, ArtObject* ref);
 void detachArt(ArtObject* art);       // out of its parent, kept alive
 void disposeArt(ArtObject* art);      // detach, flag it and its subtree disposed

@@ -88,9 +88,8 @@ void checkMatrix(const Matrix& m, const std::string& at);
 void checkImage(const Image& img, const std::string& at);
 void checkCommon(const ArtObject& art, const std::string& at, const std::set<std::string>& styleNames);
 
-// Art is nested at most this deep: a layer's art is at level 1, the art in a
-// group of it at level 2, and so on. Deeper art is refused by both sides.
-constexpr int kMaxArtDepth = 256;
+// Art is nested at most kMaxArtDepth deep (Document.h); deeper art is refused
+// by both sides.
 void checkArtDepth(int depth, const std::string& at);
 
 // Strict UTF-8 (no overlong forms, no surrogates), as the JSON library wants it.

@@ -10,6 +10,7 @@
 
 #include "host/io/DocumentIO.h"
 #include "host/mesh/MeshEval.h"
+#include "sanitize/KnownLeaks.h"
 
 namespace qxh {
 
@@ -44,6 +45,16 @@ std::string scaledDown(double left, double bottom, double right, double top, dou
                   left, bottom, right, top, w, h, perUnit, wanted, kVectorMeshBudget);
     return text;
 }
+
+// The contexts one walk of the document draws on at once: a PNG's and an
+// SVG's, so that what is costly to work out (a mesh's samples) is worked out
+// once for both.
+struct Canvases {
+    cairo_t* cr[2] = {};
+    int n = 0;
+    cairo_t* const* begin() const { return cr; }
+    cairo_t* const* end() const { return cr + n; }
+};
 
 double unit(double x) { return x > 0 ? (x < 1 ? x : 1) : 0; }  // NaN gives 0
 
@@ -199,18 +210,6 @@ void drawGrids(cairo_t* cr, const ArtObject& a) {
     for (auto it = a.children.rbegin(); it != a.children.rend(); ++it) drawGrids(cr, **it);
 }
 
-void drawDocument(cairo_t* cr, const PageRect& page, double scale, bool meshGrid) {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, scale, 0, 0, -scale, -page.left * scale, page.top * scale);
-    cairo_set_matrix(cr, &m);
-    const auto& layers = document().layers;
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) renderArt(cr, **it);  // bottom layer first
-    if (meshGrid)
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it) drawGrids(cr, **it);
-}
-
 // ---- meshes ------------------------------------------------------------------
 // A mesh is shaded into a picture of device pixels a batch of patches at a
 // time (a row of cells, or fewer when a row holds many sampled cells), each
@@ -235,6 +234,21 @@ struct Shade {
     bool finite = true;                               // whether every point is a finite number
 };
 
+// One patch in document space: its start, then each side's two controls and
+// end, around the patch; the corners' screen colours (r, g, b, a) in the
+// same order.
+struct Patch {
+    Pt p[13];
+    double rgba[4][4];
+};
+
+void setCorner(Patch& patch, unsigned corner, const Color& c, double opacity) {
+    double rgb[3];
+    threeColor(c, rgb);
+    double* to = patch.rgba[corner];
+    to[0] = unit(rgb[0]), to[1] = unit(rgb[1]), to[2] = unit(rgb[2]), to[3] = unit(opacity);
+}
+
 void addPoint(Shade& s, Pt p) {
     double x = p.h, y = p.v;
     cairo_matrix_transform_point(&s.toDevice, &x, &y);
@@ -245,36 +259,36 @@ void addPoint(Shade& s, Pt p) {
     s.bottom = std::max(s.bottom, y);
 }
 
-void beginPatch(Shade& s, Pt p) {
+void addPatch(Shade& s, const Patch& patch) {
     if (!s.pattern) {
         s.pattern = cairo_pattern_create_mesh();
         s.left = s.top = INFINITY;
         s.right = s.bottom = -INFINITY;
         s.finite = true;
     }
+    const Pt* p = patch.p;
     cairo_mesh_pattern_begin_patch(s.pattern);
-    cairo_mesh_pattern_move_to(s.pattern, p.h, p.v);
-    addPoint(s, p);
-}
-
-void curveTo(Shade& s, Pt c1, Pt c2, Pt p) {
-    cairo_mesh_pattern_curve_to(s.pattern, c1.h, c1.v, c2.h, c2.v, p.h, p.v);
-    addPoint(s, c1);
-    addPoint(s, c2);
-    addPoint(s, p);
-}
-
-void setCorner(Shade& s, unsigned corner, const Color& c, double opacity) {
-    double rgb[3];
-    threeColor(c, rgb);
-    cairo_mesh_pattern_set_corner_color_rgba(s.pattern, corner, unit(rgb[0]), unit(rgb[1]), unit(rgb[2]),
-                                             unit(opacity));
-}
-
-void endPatch(Shade& s) {
+    cairo_mesh_pattern_move_to(s.pattern, p[0].h, p[0].v);
+    for (int k = 1; k < 13; k += 3)
+        cairo_mesh_pattern_curve_to(s.pattern, p[k].h, p[k].v, p[k + 1].h, p[k + 1].v, p[k + 2].h, p[k + 2].v);
+    for (const Pt& q : patch.p) addPoint(s, q);
+    for (unsigned k = 0; k < 4; ++k) {
+        const double* c = patch.rgba[k];
+        cairo_mesh_pattern_set_corner_color_rgba(s.pattern, k, c[0], c[1], c[2], c[3]);
+    }
     cairo_mesh_pattern_end_patch(s.pattern);
     ++s.patches;
 }
+
+// The pictures one walk over a mesh's cells shades at once (a PNG's and an
+// SVG's), so that the cells are sampled once for both.
+struct Shades {
+    Shade* shade[2] = {};
+    int n = 0;
+    void add(const Patch& patch) const {
+        for (int k = 0; k < n; ++k) addPatch(*shade[k], patch);
+    }
+};
 
 // Rasterizes the batch and lays the pixels it covers into the picture.
 void flush(Shade& s) {
@@ -338,28 +352,24 @@ bool inksOverflow(const Mesh& m, const MeshCell& cell) {
 
 // A cell whose sides are single cubics is one patch: the same Coons patch,
 // its colours bilinear between the nodes as the evaluation's are.
-void plainPatch(Shade& s, const Mesh& m, const MeshCell& cell) {
+void plainPatch(const Shades& s, const Mesh& m, const MeshCell& cell) {
     const Pt* b = m.segs[size_t(cell.side[kSideBottom][0].seg)].pts.data();
     const Pt* r = m.segs[size_t(cell.side[kSideRight][0].seg)].pts.data();
     const Pt* t = m.segs[size_t(cell.side[kSideTop][0].seg)].pts.data();
     const Pt* l = m.segs[size_t(cell.side[kSideLeft][0].seg)].pts.data();
-    beginPatch(s, b[0]);
-    curveTo(s, b[1], b[2], b[3]);
-    curveTo(s, r[1], r[2], r[3]);
-    curveTo(s, t[2], t[1], t[0]);
-    curveTo(s, l[2], l[1], l[0]);
+    Patch p{{b[0], b[1], b[2], b[3], r[1], r[2], r[3], t[2], t[1], t[0], l[2], l[1], l[0]}, {}};
     const VertexId order[4] = {cell.corner[0], cell.corner[1], cell.corner[3], cell.corner[2]};  // around the patch
     for (unsigned k = 0; k < 4; ++k) {
         const MeshVertex& x = m.verts[size_t(order[k])];
-        setCorner(s, k, x.color, x.opacity);
+        setCorner(p, k, x.color, x.opacity);
     }
-    endPatch(s);
+    s.add(p);
 }
 
 // Any other cell is sampled into n x n patches: each side the cubic through
 // the evaluation's points at 0, 1/3, 2/3 and 1 of it, each corner the
 // evaluation's colour there. Neighbouring patches share their sides' points.
-void sampledPatches(Shade& s, const Mesh& m, const MeshCell& cell, int n) {
+void sampledPatches(const Shades& s, const Mesh& m, const MeshCell& cell, int n) {
     const int q = 3 * n + 1;  // lattice points per row and column
     std::vector<Pt> lattice(size_t(q) * size_t(q));
     auto at = [&](int a, int b) -> Pt& { return lattice[size_t(b) * size_t(q) + size_t(a)]; };
@@ -373,26 +383,28 @@ void sampledPatches(Shade& s, const Mesh& m, const MeshCell& cell, int n) {
             colors[size_t(b) * size_t(n + 1) + size_t(a)] = cellColor(m, cell, double(a) / n, double(b) / n);
             opacities[size_t(b) * size_t(n + 1) + size_t(a)] = cellOpacity(m, cell, double(a) / n, double(b) / n);
         }
-    // The cubic's controls from its points at 0, 1/3, 2/3, 1.
-    auto side = [&](const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3) {
-        Pt c1{(-5 * p0.h + 18 * p1.h - 9 * p2.h + 2 * p3.h) / 6, (-5 * p0.v + 18 * p1.v - 9 * p2.v + 2 * p3.v) / 6};
-        Pt c2{(2 * p0.h - 9 * p1.h + 18 * p2.h - 5 * p3.h) / 6, (2 * p0.v - 9 * p1.v + 18 * p2.v - 5 * p3.v) / 6};
-        curveTo(s, c1, c2, p3);
+    Patch patch;
+    // Side k of the patch: the cubic's controls from its points at 0, 1/3, 2/3, 1.
+    auto side = [&](int k, const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3) {
+        Pt* to = patch.p + 3 * k;
+        to[0] = p0;
+        to[1] = Pt{(-5 * p0.h + 18 * p1.h - 9 * p2.h + 2 * p3.h) / 6, (-5 * p0.v + 18 * p1.v - 9 * p2.v + 2 * p3.v) / 6};
+        to[2] = Pt{(2 * p0.h - 9 * p1.h + 18 * p2.h - 5 * p3.h) / 6, (2 * p0.v - 9 * p1.v + 18 * p2.v - 5 * p3.v) / 6};
+        to[3] = p3;
     };
     for (int b = 0; b < n; ++b)
         for (int a = 0; a < n; ++a) {
             const int x = 3 * a, y = 3 * b;
-            beginPatch(s, at(x, y));
-            side(at(x, y), at(x + 1, y), at(x + 2, y), at(x + 3, y));
-            side(at(x + 3, y), at(x + 3, y + 1), at(x + 3, y + 2), at(x + 3, y + 3));
-            side(at(x + 3, y + 3), at(x + 2, y + 3), at(x + 1, y + 3), at(x, y + 3));
-            side(at(x, y + 3), at(x, y + 2), at(x, y + 1), at(x, y));
+            side(0, at(x, y), at(x + 1, y), at(x + 2, y), at(x + 3, y));
+            side(1, at(x + 3, y), at(x + 3, y + 1), at(x + 3, y + 2), at(x + 3, y + 3));
+            side(2, at(x + 3, y + 3), at(x + 2, y + 3), at(x + 1, y + 3), at(x, y + 3));
+            side(3, at(x, y + 3), at(x, y + 2), at(x, y + 1), at(x, y));
             const int corners[4][2] = {{a, b}, {a + 1, b}, {a + 1, b + 1}, {a, b + 1}};
             for (unsigned k = 0; k < 4; ++k) {
                 size_t c = size_t(corners[k][1]) * size_t(n + 1) + size_t(corners[k][0]);
-                setCorner(s, k, colors[c], opacities[c]);
+                setCorner(patch, k, colors[c], opacities[c]);
             }
-            endPatch(s);
+            s.add(patch);
         }
 }
 
@@ -408,31 +420,40 @@ int samplesFor(const Mesh& m, const MeshCell& cell) {
     return std::min(32, std::max(8, 4 * pieces));
 }
 
-// The mesh's shading as a picture of `box`'s device pixels, where
-// `toDevice` maps document space to device space; null when cairo cannot
-// make a picture that size. Both pictures (PNG and SVG) shade meshes here.
-cairo_surface_t* shadeMesh(const Mesh& m, const cairo_matrix_t& toDevice, const PixelBox& box) {
-    Shade s;
+// A picture of `box`'s device pixels for a mesh's shading, where
+// `toDevice` maps document space to device space; false when cairo cannot
+// make a picture that size.
+bool newPicture(Shade& s, const cairo_matrix_t& toDevice, const PixelBox& box) {
     s.picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.w, box.h);
     if (cairo_surface_status(s.picture) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s.picture);
-        return nullptr;
+        s.picture = nullptr;
+        return false;
     }
     s.box = box;
     s.toDevice = toDevice;
+    return true;
+}
+
+// The mesh's shading into each of the pictures, cell by cell. Both pictures
+// (PNG and SVG) shade meshes here.
+void shadeMesh(const Mesh& m, const Shades& shades) {
+    auto flushAll = [&](size_t atLeast) {
+        for (int k = 0; k < shades.n; ++k)
+            if (shades.shade[k]->patches >= atLeast) flush(*shades.shade[k]);
+    };
     MeshCell cell;
     for (int j = 0; j < m.J; ++j) {
         for (int i = 0; i < m.I; ++i) {
             loadCell(m, i, j, cell);
             if (plainCell(m, cell) && !inksOverflow(m, cell))
-                plainPatch(s, m, cell);
+                plainPatch(shades, m, cell);
             else
-                sampledPatches(s, m, cell, samplesFor(m, cell));
-            if (s.patches >= kBatchPatches) flush(s);
+                sampledPatches(shades, m, cell, samplesFor(m, cell));
+            flushAll(kBatchPatches);
         }
-        flush(s);
+        flushAll(0);
     }
-    return s.picture;
 }
 
 // Whether a box's sides are all finite numbers.
@@ -491,65 +512,97 @@ bool finish(cairo_surface_t* surface, cairo_t* cr, bool vector, const std::strin
 
 }  // namespace
 
-void renderMesh(cairo_t* cr, const ArtObject& art, double opacity) {
+namespace {
+
+// A mesh's shading on each canvas: the cells are walked once for all of them.
+void renderMesh(const Canvases& canvases, const ArtObject& art, double opacity) {
     if (!art.mesh || !hasGrid(*art.mesh)) return;
     const Mesh& m = *art.mesh;
     double left, top, right, bottom;
     if (!meshBounds(m, left, top, right, bottom) || !finiteBox(left, top, right, bottom)) return;
-    cairo_save(cr);
-    cairo_matrix_t toDevice;
-    cairo_get_matrix(cr, &toDevice);
-    const double px = pixel(cr);
-    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
-        // The device pixels of the mesh's bounds (one pixel spare), within the clip.
-        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-        for (double x : {left - px, right + px})
-            for (double y : {bottom - px, top + px}) {
-                double dx = x, dy = y;
-                cairo_user_to_device(cr, &dx, &dy);
-                x0 = std::min(x0, dx), x1 = std::max(x1, dx), y0 = std::min(y0, dy), y1 = std::max(y1, dy);
+    // How each canvas takes its picture.
+    struct Laying {
+        cairo_matrix_t toDevice;
+        double px = 1;
+        bool image = false;
+        double x0 = 0, y0 = 0;                  // image: the picture's place in device pixels
+        double perUnit = 0, wanted = 0, w = 0, h = 0;  // vector: the picture's pixels per unit and size
+    } laying[2];
+    Shade shade[2];
+    Shades shades;
+    for (int k = 0; k < canvases.n; ++k) {
+        cairo_t* cr = canvases.cr[k];
+        Laying& l = laying[k];
+        cairo_get_matrix(cr, &l.toDevice);
+        l.px = pixel(cr);
+        const double px = l.px;
+        l.image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+        if (l.image) {
+            // The device pixels of the mesh's bounds (one pixel spare), within the clip.
+            double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+            for (double x : {left - px, right + px})
+                for (double y : {bottom - px, top + px}) {
+                    double dx = x, dy = y;
+                    cairo_user_to_device(cr, &dx, &dy);
+                    x0 = std::min(x0, dx), x1 = std::max(x1, dx), y0 = std::min(y0, dy), y1 = std::max(y1, dy);
+                }
+            double c0, d0, c1, d1;
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_clip_extents(cr, &c0, &d0, &c1, &d1);
+            cairo_restore(cr);
+            x0 = std::max(std::floor(x0), std::floor(c0)), y0 = std::max(std::floor(y0), std::floor(d0));
+            x1 = std::min(std::ceil(x1), std::ceil(c1)), y1 = std::min(std::ceil(y1), std::ceil(d1));
+            l.x0 = x0, l.y0 = y0;
+            if (x0 < x1 && y0 < y1 && finiteBox(x0, y0, x1, y1))
+                newPicture(shade[k], l.toDevice, PixelBox{int(x0), int(y0), int(x1 - x0), int(y1 - y0)});
+        } else {
+            // Vector surfaces cannot hold mesh shading: it goes in as a picture
+            // of kVectorMeshPixels per device unit, fewer for a large mesh (the
+            // SVG says so), so that what is drawn after it (the grid) stays vector.
+            const double width = right - left, height = top - bottom;
+            l.wanted = kVectorMeshPixels / px;
+            l.perUnit = std::min(l.wanted, kMaxPixels / std::max(width, height));  // picture pixels per unit
+            if (width > 0 && height > 0) l.perUnit = std::min(l.perUnit, std::sqrt(kVectorMeshBudget / width / height));
+            l.w = std::max(1.0, std::ceil(width * l.perUnit)), l.h = std::max(1.0, std::ceil(height * l.perUnit));
+            if (l.perUnit > 0 && l.w <= kMaxPixels && l.h <= kMaxPixels) {
+                cairo_matrix_t toPicture;
+                cairo_matrix_init(&toPicture, l.perUnit, 0, 0, -l.perUnit, -left * l.perUnit, top * l.perUnit);
+                newPicture(shade[k], toPicture, PixelBox{0, 0, int(l.w), int(l.h)});
             }
-        double c0, d0, c1, d1;
-        cairo_identity_matrix(cr);
-        cairo_clip_extents(cr, &c0, &d0, &c1, &d1);
-        x0 = std::max(std::floor(x0), std::floor(c0)), y0 = std::max(std::floor(y0), std::floor(d0));
-        x1 = std::min(std::ceil(x1), std::ceil(c1)), y1 = std::min(std::ceil(y1), std::ceil(d1));
-        cairo_surface_t* picture = nullptr;
-        if (x0 < x1 && y0 < y1 && finiteBox(x0, y0, x1, y1))
-            picture = shadeMesh(m, toDevice, PixelBox{int(x0), int(y0), int(x1 - x0), int(y1 - y0)});
-        if (picture) {
-            cairo_set_source_surface(cr, picture, x0, y0);
+        }
+        if (shade[k].picture) shades.shade[shades.n++] = &shade[k];
+    }
+    if (shades.n > 0) shadeMesh(m, shades);
+    for (int k = 0; k < canvases.n; ++k) {
+        cairo_surface_t* picture = shade[k].picture;
+        if (!picture) continue;
+        cairo_t* cr = canvases.cr[k];
+        const Laying& l = laying[k];
+        cairo_save(cr);
+        if (l.image) {
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, picture, l.x0, l.y0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            cairo_set_matrix(cr, &toDevice);
-            cairo_rectangle(cr, left - px, bottom - px, right - left + 2 * px, top - bottom + 2 * px);
+            cairo_set_matrix(cr, &l.toDevice);
+            cairo_rectangle(cr, left - l.px, bottom - l.px, right - left + 2 * l.px, top - bottom + 2 * l.px);
             fillWithAlpha(cr, opacity);
-            cairo_surface_destroy(picture);
-        }
-    } else {
-        // Vector surfaces cannot hold mesh shading: it goes in as a picture
-        // of kVectorMeshPixels per device unit, fewer for a large mesh (the
-        // SVG says so), so that what is drawn after it (the grid) stays vector.
-        const double width = right - left, height = top - bottom, wanted = kVectorMeshPixels / px;
-        double perUnit = std::min(wanted, kMaxPixels / std::max(width, height));  // picture pixels per unit
-        if (width > 0 && height > 0) perUnit = std::min(perUnit, std::sqrt(kVectorMeshBudget / width / height));
-        const double w = std::max(1.0, std::ceil(width * perUnit)), h = std::max(1.0, std::ceil(height * perUnit));
-        cairo_surface_t* picture = nullptr;
-        if (perUnit > 0 && w <= kMaxPixels && h <= kMaxPixels) {
-            cairo_matrix_t toPicture;
-            cairo_matrix_init(&toPicture, perUnit, 0, 0, -perUnit, -left * perUnit, top * perUnit);
-            picture = shadeMesh(m, toPicture, PixelBox{0, 0, int(w), int(h)});
-        }
-        if (picture) {
-            if (perUnit < wanted) note(cr, scaledDown(left, bottom, right, top, w, h, perUnit * px, wanted * px));
+        } else {
+            if (l.perUnit < l.wanted)
+                note(cr, scaledDown(left, bottom, right, top, l.w, l.h, l.perUnit * l.px, l.wanted * l.px));
             cairo_translate(cr, left, top);
-            cairo_scale(cr, 1 / perUnit, -1 / perUnit);
+            cairo_scale(cr, 1 / l.perUnit, -1 / l.perUnit);
             cairo_set_source_surface(cr, picture, 0, 0);
             cairo_paint_with_alpha(cr, opacity);
-            cairo_surface_destroy(picture);
         }
+        cairo_restore(cr);
+        cairo_surface_destroy(picture);
     }
-    cairo_restore(cr);
 }
+
+}  // namespace
+
+void renderMesh(cairo_t* cr, const ArtObject& art, double opacity) { renderMesh(Canvases{{cr}, 1}, art, opacity); }
 
 void renderMeshGrid(cairo_t* cr, const ArtObject& art) {
     if (!art.mesh || !hasGrid(*art.mesh)) return;
@@ -588,33 +641,50 @@ void renderMeshGrid(cairo_t* cr, const ArtObject& art) {
     cairo_restore(cr);
 }
 
-void renderArt(cairo_t* cr, const ArtObject& a) {
+namespace {
+
+void renderArt(const Canvases& canvases, const ArtObject& a) {
     if (a.hidden || a.disposed || !(a.opacity > 0)) return;
     // Meshes and images are one picture each, faded as it is laid down;
     // other translucent art is composed aside first.
     const bool onePicture = a.type == kMeshArt || a.type == kRasterArt || a.type == kPlacedArt;
     const bool layered = a.opacity < 1 && !onePicture;
     const double fade = onePicture ? a.opacity : 1;
-    if (layered) cairo_push_group(cr);
+    if (layered)
+        for (cairo_t* cr : canvases) cairo_push_group(cr);
     switch (a.type) {
     case kGroupArt:
-        for (auto it = a.children.rbegin(); it != a.children.rend(); ++it) renderArt(cr, **it);  // bottom first
+        for (auto it = a.children.rbegin(); it != a.children.rend(); ++it) renderArt(canvases, **it);  // bottom first
         break;
     case kPathArt:
-        addPath(cr, a);
-        paint(cr, a.style, CAIRO_FILL_RULE_WINDING);
+        for (cairo_t* cr : canvases) {
+            addPath(cr, a);
+            paint(cr, a.style, CAIRO_FILL_RULE_WINDING);
+        }
         break;
-    case kCompoundPathArt: drawCompound(cr, a); break;
+    case kCompoundPathArt:
+        for (cairo_t* cr : canvases) drawCompound(cr, a);
+        break;
     case kPlacedArt:
-    case kRasterArt: drawImage(cr, a.image, fade); break;
-    case kMeshArt: renderMesh(cr, a, fade); break;
+    case kRasterArt:
+        for (cairo_t* cr : canvases) drawImage(cr, a.image, fade);
+        break;
+    case kMeshArt: renderMesh(canvases, a, fade); break;
     default: break;
     }
-    if (layered) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, a.opacity);
-    }
+    if (layered)
+        for (cairo_t* cr : canvases) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, a.opacity);
+            // The group goes now rather than at the next source: cairo
+            // loses a copy of it on SVG surfaces (sanitize/KnownLeaks.h).
+            qx_sanitize::releaseCairoGroup([cr] { cairo_set_source_rgb(cr, 0, 0, 0); });
+        }
 }
+
+}  // namespace
+
+void renderArt(cairo_t* cr, const ArtObject& a) { renderArt(Canvases{{cr}, 1}, a); }
 
 namespace {
 
@@ -644,62 +714,134 @@ PageRect pictureExtent() {
     return PageRect{box.left - margin, box.top + margin, box.right + margin, box.bottom - margin};
 }
 
-bool renderPNG(const std::string& path, std::string* error, double scale, bool meshGrid) {
-    PageRect page = pictureExtent();
-    double w = std::ceil((page.right - page.left) * scale), h = std::ceil((page.top - page.bottom) * scale);
-    if (!(scale > 0) || !(w >= 1 && h >= 1 && w <= kMaxPixels && h <= kMaxPixels)) {
-        if (error)
-            *error = "cannot draw " + path + ": a picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                     " pixels is out of range (1.." + std::to_string(kMaxPixels) + ")";
-        return false;
+namespace {
+
+// The document on each canvas, canvas k at scales[k] pixels per unit. A
+// scale whose square is below the smallest double (a page past about 1e165
+// units) makes no matrix that cairo can invert: that canvas stays white.
+void drawDocument(const Canvases& canvases, const double* scales, const PageRect& page, bool meshGrid) {
+    Canvases drawn;
+    for (int k = 0; k < canvases.n; ++k) {
+        cairo_t* cr = canvases.cr[k];
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        if (!(scales[k] * scales[k] > 0)) continue;  // cairo's test of a matrix: its determinant
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, scales[k], 0, 0, -scales[k], -page.left * scales[k], page.top * scales[k]);
+        cairo_set_matrix(cr, &m);
+        drawn.cr[drawn.n++] = cr;
     }
-    const double layers = 1 + asideLayers();
-    if (w * h * layers > kPixelBudget) {
-        // The largest scale whose picture, rounded up to whole pixels, keeps
-        // within the budget: (pw s + 1) (ph s + 1) = budget / layers.
-        const double pw = page.right - page.left, ph = page.top - page.bottom, most = kPixelBudget / layers;
-        scale = (std::sqrt((pw + ph) * (pw + ph) - 4 * pw * ph * (1 - most)) - (pw + ph)) / (2 * pw * ph);
-        if (!(scale > 0)) scale = 1 / std::max(pw, ph);
-        w = std::max(1.0, std::ceil(pw * scale)), h = std::max(1.0, std::ceil(ph * scale));
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
-    cairo_t* cr = cairo_create(surface);
-    drawDocument(cr, page, scale, meshGrid);
-    bool ok = finish(surface, cr, false, path, error);
-    std::string bytes;
-    if (ok) {
-        cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &bytes);
-        if (status != CAIRO_STATUS_SUCCESS) {
-            ok = false;
-            if (error) *error = "cannot draw " + path + ": " + cairo_status_to_string(status);
-        }
-    }
-    cairo_surface_destroy(surface);
-    return ok && writeFileAtomically(path, bytes, error);
+    const auto& layers = document().layers;
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) renderArt(drawn, **it);  // bottom layer first
+    if (meshGrid)
+        for (cairo_t* cr : drawn)
+            for (auto it = layers.rbegin(); it != layers.rend(); ++it) drawGrids(cr, **it);
 }
 
-bool renderSVG(const std::string& path, std::string* error, bool meshGrid) {
-    PageRect page = pictureExtent();
-    std::string bytes;
-    cairo_surface_t* surface =
-        cairo_svg_surface_create_for_stream(append, &bytes, page.right - page.left, page.top - page.bottom);
+// A PNG's scale and size in pixels.
+struct PngSize {
+    double scale = 1, w = 1, h = 1;
+};
+
+// The page at `scale` pixels per unit, or at the largest smaller scale at
+// which it takes at most kMaxPixels a side and, times the layers composed
+// aside at once, at most kPixelBudget pixels. Sizes are worked out from
+// half the page's sides, which stay finite numbers whenever its edges are.
+bool pngSize(const PageRect& page, double scale, const std::string& path, PngSize& out, std::string* error) {
+    const double halfW = page.right / 2 - page.left / 2, halfH = page.top / 2 - page.bottom / 2;
+    if (!(scale > 0 && std::isfinite(scale))) {
+        if (error) *error = "cannot draw " + path + ": a scale of " + std::to_string(scale) +
+                            " pixels per unit is out of range (a positive number)";
+        return false;
+    }
+    if (!(std::isfinite(halfW) && std::isfinite(halfH) && std::isfinite(page.left) && std::isfinite(page.top))) {
+        if (error) *error = "cannot draw " + path + ": the page's edges are not finite numbers";
+        return false;
+    }
+    const double larger = std::max(halfW, halfH);
+    auto pixels = [](double half, double s) { return std::max(1.0, std::ceil(half * s * 2)); };
+    if (pixels(larger, scale) > kMaxPixels) {
+        scale = kMaxPixels / 2.0 / larger;
+        while (pixels(larger, scale) > kMaxPixels) scale = std::nextafter(scale, 0.0);
+    }
+    const double layers = 1 + asideLayers();
+    if (pixels(halfW, scale) * pixels(halfH, scale) * layers > kPixelBudget) {
+        // The largest factor f whose picture, rounded up to whole pixels,
+        // keeps within the budget: (a f + 1) (b f + 1) = budget / layers.
+        const double a = halfW * scale * 2, b = halfH * scale * 2, most = kPixelBudget / layers;
+        double f = (std::sqrt((a + b) * (a + b) - 4 * a * b * (1 - most)) - (a + b)) / (2 * a * b);
+        if (!(f > 0)) f = 1 / std::max(a, b);
+        scale *= f;
+    }
+    out = PngSize{scale, pixels(halfW, scale), pixels(halfH, scale)};
+    return true;
+}
+
+// Draws the SVG and the PNG (either path may be empty) in one walk of the
+// document, and writes them.
+bool drawPictures(const std::string& svgPath, const std::string& pngPath, double scale, bool meshGrid,
+                  std::string* error) {
+    const PageRect page = pictureExtent();
+    PngSize png;
+    if (!pngPath.empty() && !pngSize(page, scale, pngPath, png, error)) return false;
+    Canvases canvases;
+    double scales[2];
+    std::string svgBytes, pngBytes;
     std::vector<std::string> notes;
-    cairo_surface_set_user_data(surface, &kNotesKey, &notes, nullptr);
-    cairo_t* cr = cairo_create(surface);
-    drawDocument(cr, page, 1.0, meshGrid);
-    bool ok = finish(surface, cr, true, path, error);
-    cairo_surface_destroy(surface);
+    cairo_surface_t* svg = nullptr;
+    cairo_surface_t* image = nullptr;
+    if (!svgPath.empty()) {
+        svg = cairo_svg_surface_create_for_stream(append, &svgBytes, page.right - page.left, page.top - page.bottom);
+        cairo_surface_set_user_data(svg, &kNotesKey, &notes, nullptr);
+        scales[canvases.n] = 1;
+        canvases.cr[canvases.n++] = cairo_create(svg);
+    }
+    if (!pngPath.empty()) {
+        image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(png.w), int(png.h));
+        scales[canvases.n] = png.scale;
+        canvases.cr[canvases.n++] = cairo_create(image);
+    }
+    drawDocument(canvases, scales, page, meshGrid);
+    bool ok = true;
+    int k = 0;
+    if (svg) ok = finish(svg, canvases.cr[k++], true, svgPath, error);
+    if (image) {
+        ok = finish(image, canvases.cr[k++], false, pngPath, ok ? error : nullptr) && ok;
+        cairo_status_t status = ok ? cairo_surface_write_to_png_stream(image, append, &pngBytes) : CAIRO_STATUS_SUCCESS;
+        if (status != CAIRO_STATUS_SUCCESS) {
+            ok = false;
+            if (error) *error = "cannot draw " + pngPath + ": " + cairo_status_to_string(status);
+        }
+        cairo_surface_destroy(image);
+    }
+    if (svg) cairo_surface_destroy(svg);
     if (ok && !notes.empty()) {
         // After the opening tag; the notes hold only numbers and fixed words.
-        size_t at = bytes.find("<svg");
-        at = at == std::string::npos ? at : bytes.find('>', at);
+        size_t at = svgBytes.find("<svg");
+        at = at == std::string::npos ? at : svgBytes.find('>', at);
         if (at != std::string::npos) {
             std::string comment;
             for (const std::string& n : notes) comment += "\n<!-- " + n + " -->";
-            bytes.insert(at + 1, comment);
+            svgBytes.insert(at + 1, comment);
         }
     }
-    return ok && writeFileAtomically(path, bytes, error);
+    return ok && (svgPath.empty() || writeFileAtomically(svgPath, svgBytes, error)) &&
+           (pngPath.empty() || writeFileAtomically(pngPath, pngBytes, error));
+}
+
+}  // namespace
+
+bool renderPNG(const std::string& path, std::string* error, double scale, bool meshGrid) {
+    return drawPictures("", path, scale, meshGrid, error);
+}
+
+bool renderSVG(const std::string& path, std::string* error, bool meshGrid) {
+    return drawPictures(path, "", 1.0, meshGrid, error);
+}
+
+bool renderPictures(const std::string& svgPath, const std::string& pngPath, std::string* error, double scale,
+                    bool meshGrid) {
+    return drawPictures(svgPath, pngPath, scale, meshGrid, error);
 }
 
 }  // namespace qxh

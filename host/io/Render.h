@@ -22,14 +22,20 @@ struct PageRect {
 PageRect pictureExtent();
 
 // Both write through a temporary file renamed into place; the error names
-// the path. PNG: `scale` pixels per document unit, on white; a smaller
-// scale when the picture and the layers it composes aside at once would pass
-// 2^26 pixels. A mesh's shading in the SVG is a picture of at most 4096 x
+// the path. PNG: `scale` pixels per document unit (a positive number), on
+// white; a smaller scale when the page would pass 16384 pixels a side, or
+// when the picture and the layers it composes aside at once would pass 2^26
+// pixels: the largest that fits. So any page whose edges are finite numbers
+// gives a picture. A mesh's shading in the SVG is a picture of at most 4096 x
 // 4096 pixels, and the SVG says so in a comment when it had to be smaller
 // than 4 pixels per unit. With `meshGrid`, every visible mesh's grid is drawn
 // on top of the picture as a mesh tool shows it (renderMeshGrid).
 bool renderSVG(const std::string& path, std::string* error, bool meshGrid = false);
 bool renderPNG(const std::string& path, std::string* error, double scale = 1.0, bool meshGrid = false);
+// Both pictures, the same as the two calls above give, drawn in one walk of
+// the document, so that each mesh is sampled once for both.
+bool renderPictures(const std::string& svgPath, const std::string& pngPath, std::string* error, double scale = 1.0,
+                    bool meshGrid = false);
 
 // Draws one art and its subtree into `cr`, whose user space is document
 // space. Exposed for pictures of a part of the document.

@@ -98,6 +98,31 @@ TEST_F(ArtTree, RefusedPlacementsChangeNothing) {
     EXPECT_EQ(takeMisuse(), 0);  // refusals are not misuse
 }
 
+// The host never makes art that its file would refuse: new, moved or
+// duplicated art whose level, or whose subtree's deepest level, would pass
+// kMaxArtDepth (256, a layer's art at 1) is refused and changes nothing.
+// The deepest level itself is taken.
+TEST_F(ArtTree, ArtIsNeverPlacedPastTheDeepestLevel) {
+    ArtObject* deepest = make(kGroupArt, kPlaceAboveAll, nullptr, "1");
+    for (int level = 2; level < qxh::kMaxArtDepth; ++level)
+        deepest = make(kGroupArt, kPlaceInsideOnBottom, deepest, std::to_string(level).c_str());
+    ArtObject* onTop = make(kGroupArt, kPlaceAboveAll, nullptr, "top");  // a group holding a path: two levels
+    make(kPathArt, kPlaceInsideOnBottom, onTop, "p");
+    // At level 255: a group under `deepest` is at 256, art inside it is not taken.
+    ArtObject* last = make(kGroupArt, kPlaceInsideOnBottom, deepest, "256");
+    const std::string before = doctest::dumpDocument();
+    AIArtHandle out = nullptr;
+    for (std::int16_t type : {kPathArt, kGroupArt, kMeshArt})
+        EXPECT_EQ(art->NewArt(type, kPlaceInsideOnBottom, last, &out), kBadParameterErr) << type;
+    EXPECT_EQ(art->ReorderArt(onTop, kPlaceAbove, last), kBadParameterErr);  // its path would be at 257
+    EXPECT_EQ(art->DuplicateArt(onTop, kPlaceAbove, last, &out), kBadParameterErr);
+    EXPECT_EQ(art->ReorderArt(onTop, kPlaceInsideOnBottom, deepest->parent), kNoErr);  // its path at 256
+    EXPECT_EQ(art->ReorderArt(onTop, kPlaceAboveAll, nullptr), kNoErr);
+    EXPECT_EQ(doctest::dumpDocument(), before);
+    EXPECT_EQ(art->DuplicateArt(onTop, kPlaceAbove, deepest, &out), kNoErr);
+    EXPECT_EQ(takeMisuse(), 0);
+}
+
 TEST_F(ArtTree, ReorderMovesTheWholeSubtree) {
     ArtObject* a = make(kGroupArt, kPlaceAboveAll, nullptr, "A");
     ArtObject* b = make(kGroupArt, kPlaceAbove, a, "B");

@@ -53,7 +53,12 @@ TEST_F(DocNesting, WriterRefusesWhatTheReaderWould) {
     ArtObject* parent = layer();
     for (int k = 0; k < 256; ++k) parent = add(kGroupArt, parent);
     EXPECT_NO_THROW(qxh::saveDocumentText());
-    add(kPathArt, parent);
+    // The host places no art there (placeArt refuses it); a tree linked by
+    // hand is still refused by the writer.
+    ArtObject* deeper = qxh::makeArt(kPathArt);
+    EXPECT_FALSE(qxh::placeArt(deeper, kPlaceInsideOnBottom, parent));
+    parent->children.push_back(deeper);
+    deeper->parent = parent;
     try {
         qxh::saveDocumentText();
         ADD_FAILURE() << "art at level 257 was written";

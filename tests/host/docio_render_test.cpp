@@ -1,6 +1,7 @@
 // Pictures of the document: known shapes give known pixel colours.
 #include <cairo.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -241,10 +242,46 @@ TEST_F(Picture, FailuresLeaveNoFile) {
     EXPECT_EQ(error.rfind("cannot write " + nowhere, 0), 0u) << error;
     EXPECT_FALSE(qxh::renderSVG((dir / "no" / "doc.svg").string(), &error));
     std::string file = (dir / "doc.png").string();
-    EXPECT_FALSE(qxh::renderPNG(file, &error, 0));
-    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
-    EXPECT_FALSE(qxh::renderPNG(file, &error, 1e6));
+    for (double scale : {0.0, -1.0, std::nan(""), double(INFINITY)}) {
+        EXPECT_FALSE(qxh::renderPNG(file, &error, scale)) << scale;
+        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    }
     EXPECT_EQ(listing(dir), "");
+}
+
+// A page that would pass 16384 pixels a side at the scale asked for is drawn
+// at the largest scale that fits: its longer side 16384 pixels, the art
+// where that scale puts it. Any page whose edges are finite numbers fits,
+// also one whose width is past the largest double; past about 1e165 units
+// (the scale's square below the smallest double) it comes out white.
+TEST_F(Picture, PngsOfLargePagesAreDrawnAtTheLargestScaleThatFits) {
+    struct Case {
+        double left, right, scale;
+        bool drawn;
+    } cases[] = {{0, 20000, 1, true},    {0, 2e39, 1, true},   {0, 100, 1e6, true},
+                 {0, 1e150, 1e300, true}, {0, 1e300, 1, false}, {-8.5e307, 8.5e307, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << ".." << c.right << " at " << c.scale);
+        qxh::startSession(qxh::buildVersion());
+        fill(layer(), c.left, 0, c.right, (c.right / 2 - c.left / 2) / 50, rgb(1, 0, 0));  // a 100th as high as wide
+        std::string file = (dir / "doc.png").string(), error;
+        ASSERT_TRUE(qxh::renderPNG(file, &error, c.scale)) << error;
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+        const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+        EXPECT_EQ(w, 16384);
+        EXPECT_NEAR(h, 16384 * 0.11 / 1.1, 2);  // the art's height and the margins
+        auto pixel = [&](int x, int y) {
+            std::uint32_t v;
+            std::memcpy(&v, cairo_image_surface_get_data(picture) + y * cairo_image_surface_get_stride(picture) + x * 4, 4);
+            return Rgb{int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+        };
+        const Rgb art = c.drawn ? kRed : kWhite;
+        EXPECT_TRUE(pixel(w / 2, h / 2).near(art, 0)) << pixel(w / 2, h / 2);
+        EXPECT_TRUE(pixel(w / 40, h / 2).near(kWhite, 0)) << pixel(w / 40, h / 2);  // the margin
+        EXPECT_TRUE(pixel(w / 10, h / 2).near(art, 0)) << pixel(w / 10, h / 2);
+        cairo_surface_destroy(picture);
+    }
 }
 
 // ---- meshes --------------------------------------------------------------------
@@ -401,6 +438,46 @@ TEST_F(Picture, SvgHoldsMeshShadingAndGrid) {
     const std::string a = readText(plain), b = readText(grid);
     EXPECT_GE(count(a, "<image"), 1u);  // cairo keeps mesh shading as a picture in SVG
     EXPECT_GT(count(b, "<path"), count(a, "<path") + 12);  // the grid's lines and marks
+}
+
+// Both pictures drawn in one walk (each mesh sampled once for both) are the
+// pictures drawn one at a time, but for the numbers cairo gives its
+// elements: a mesh with knots (sampled) and a plain one, a translucent group,
+// the grid on top.
+TEST_F(Picture, BothPicturesAtOnceAreThePicturesOneAtATime) {
+    const std::string grid = R"({"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],
+        "nodes": [{"node": [1, 1], "color": {"kind": "rgb", "values": [1, 0, 0]}, "selected": true},
+                  {"node": [2, 2], "color": {"kind": "cmyk", "values": [0.1, 0.8, 0, 0.5]}, "opacity": 0.5}])";
+    auto error = qxh::loadDocumentText(R"({"layers": [{"children": [{"type": "mesh", "grid": )" + grid +
+                                       R"(, "chains": [{"from": [0, 1], "to": [1, 1], "knots": [2]}]}},
+        {"type": "mesh", "grid": )" + grid + "}}]}]}");
+    ASSERT_FALSE(error) << *error;
+    ArtObject* group = add(kGroupArt, layer());
+    group->opacity = 0.5;
+    fill(group, 5, 5, 30, 12, rgb(0, 0, 1));
+    auto ids = [](std::string text) {  // cairo's numbers of images, surfaces and the like
+        std::string out;
+        for (size_t k = 0; k < text.size(); ++k) {
+            out += text[k];
+            if (!std::isdigit(static_cast<unsigned char>(text[k])) && k + 1 < text.size() &&
+                std::isdigit(static_cast<unsigned char>(text[k + 1])) && std::isalpha(static_cast<unsigned char>(text[k])))
+                while (k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) ++k;
+        }
+        return out;
+    };
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "with the grid" : "without the grid");
+        const std::string svg = (dir / "one.svg").string(), png = (dir / "one.png").string();
+        const std::string svgBoth = (dir / "both.svg").string(), pngBoth = (dir / "both.png").string();
+        std::string error;
+        ASSERT_TRUE(qxh::renderSVG(svg, &error, grid)) << error;
+        ASSERT_TRUE(qxh::renderPNG(png, &error, 3, grid)) << error;
+        ASSERT_TRUE(qxh::renderPictures(svgBoth, pngBoth, &error, 3, grid)) << error;
+        EXPECT_TRUE(readText(png) == readText(pngBoth));
+        const std::string a = readText(svg), b = readText(svgBoth);
+        EXPECT_NE(a.find("<image"), std::string::npos);
+        EXPECT_TRUE(ids(a) == ids(b)) << a.size() << " and " << b.size() << " bytes";
+    }
 }
 
 }  // namespace

@@ -115,8 +115,56 @@ TEST_F(WindowsTest, SizeIsKept) {
     ASSERT_TRUE(QxGetWindowSize(w, &width, &height));
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 120);
-    QxSetWindowSize(w, 240, 610);
+    EXPECT_TRUE(QxSetWindowSize(w, 240, 610));
     ASSERT_TRUE(QxGetWindowSize(w, &width, &height));
     EXPECT_EQ(width, 240);
     EXPECT_EQ(height, 610);
+}
+
+// A destroyed or discarded window gives its pixels back (its handle stays
+// known as invalid): a panel session after another holds no more than the
+// first.
+TEST_F(WindowsTest, GoneWindowsGiveTheirPixelsBack) {
+    for (bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "discarded");
+        const size_t before = QxWindowPixelBytes();
+        HWND big = QxCreateWindow(baseProc, 300, 200);
+        ASSERT_NE(big, nullptr);
+        EXPECT_TRUE(QxSetWindowSize(big, 320, 240));
+        EXPECT_GE(QxWindowPixelBytes(), before + 320 * 240 * 4);
+        if (destroy)
+            EXPECT_TRUE(DestroyWindow(big));
+        else
+            QxDiscardWindow(big);
+        EXPECT_EQ(QxWindowPixelBytes(), before);
+        EXPECT_FALSE(IsWindow(big));
+        EXPECT_FALSE(QxSetWindowSize(big, 10, 10));  // nor does it come back
+        EXPECT_EQ(QxWindowPixelBytes(), before);
+    }
+}
+
+// A window holds at most what a screen does, 16384 pixels a side: larger
+// sizes are refused before anything is allocated, and the window keeps its
+// size.
+TEST_F(WindowsTest, SizesPastAScreenAreRefused) {
+    const size_t before = QxWindowPixelBytes();
+    const int count = QxWindowCount();
+    struct Size {
+        int width, height;
+        bool fits;
+    } sizes[] = {{16384, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}, {100000, 100000, false}};
+    for (const Size& z : sizes) {
+        SCOPED_TRACE(testing::Message() << z.width << " x " << z.height);
+        HWND made = QxCreateWindow(baseProc, z.width, z.height);
+        EXPECT_EQ(made != nullptr, z.fits);
+        if (made) QxDiscardWindow(made);
+        EXPECT_EQ(QxWindowCount(), count);
+        EXPECT_EQ(QxSetWindowSize(w, z.width, z.height), z.fits);
+        int width = 0, height = 0;
+        ASSERT_TRUE(QxGetWindowSize(w, &width, &height));
+        EXPECT_EQ(width, z.fits ? z.width : 200);
+        EXPECT_EQ(height, z.fits ? z.height : 120);
+        EXPECT_TRUE(QxSetWindowSize(w, 200, 120));
+        EXPECT_EQ(QxWindowPixelBytes(), before);
+    }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/cli/Commands.h"
@@ -223,6 +224,10 @@ TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
         {"--run 134:shift", "unknown modifier"},
         {"--raster DIR/missing.png", "missing.png"},
         {"--placed DIR/bad.json", "bad.json"},
+        {"--scale 0", "positive number"},
+        {"--scale -2", "positive number"},
+        {"--scale nan", "positive number"},
+        {"--scale inf", "positive number"},
     };
     {
         FILE* f = fopen((dir + "/bad.json").c_str(), "w");
@@ -239,6 +244,101 @@ TEST_F(CommandLine, BadInputIsNamedAndWritesNothing) {
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
         EXPECT_FALSE(exists("out/document.json")) << c.args;
     }
+}
+
+// The brush grid on the sample, whose node at opacity 0.5 makes translucent
+// groups in the pictures: in the sanitized build the leak check at exit
+// counts here too (cairo's known loss per group is kept out of it).
+TEST_F(CommandLine, BrushGridOfATranslucentNodeEndsCleanly) {
+    int status = -1;
+    std::string out = cli(std::string("--document ") + QX_SOURCE_DIR + "/examples/sample.json --run 142 --out " + dir +
+                              "/out",
+                          &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("command 142: 0"), std::string::npos) << out;
+    EXPECT_TRUE(exists("out/document.svg"));
+}
+
+// A mesh at the deepest level a document holds, under 255 selected groups:
+// the operations that would make art one level deeper (131, 132 and the
+// brush grid, 142) are refused that art by the host, fail without changing
+// the document, and the session writes every result.
+TEST_F(CommandLine, OperationsOnTheDeepestMeshLeaveADocumentThatIsWritten) {
+    std::string text = R"({"version": 1, "layers": [{"children": [)";
+    for (int k = 0; k < 255; ++k) text += R"({"type": "group", "selected": true, "children": [)";
+    text += R"({"type": "mesh", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [10, 10],
+        "nodes": [{"node": [1, 1], "selected": true, "color": {"kind": "rgb", "values": [0.5, 0, 0.5]}, "opacity": 0.5},
+                  {"node": [0, 0], "selected": true}, {"node": [2, 2], "selected": true}]}})";
+    for (int k = 0; k < 255; ++k) text += "]}";
+    text += "]}]}";
+    const std::string doc = dir + "/deep.json";
+    FILE* f = fopen(doc.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(text.c_str(), f);
+    fclose(f);
+    int status = -1;
+    std::string out = cli("--document " + doc + " --out " + dir + "/as-read", &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const char* id : {"131", "132", "142"}) {
+        SCOPED_TRACE(id);
+        const std::string target = dir + "/run-" + id;
+        out = cli("--document " + doc + " --run " + id + " --out " + target, &status);
+        EXPECT_EQ(status, 0) << out.substr(0, 400);
+        EXPECT_NE(out.find(std::string("command ") + id + ":"), std::string::npos) << out.substr(0, 400);
+        EXPECT_TRUE(exists(std::string("run-") + id + "/document.json"));
+        EXPECT_EQ(runCommand("cmp " + dir + "/as-read/dump.txt " + target + "/dump.txt && echo same"), "same\n");
+    }
+}
+
+// Width and height of a PNG file, from its header; 0 x 0 when it is none.
+std::pair<long, long> pngSize(const std::string& path) {
+    unsigned char head[24] = {};
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return {0, 0};
+    const size_t n = fread(head, 1, sizeof head, f);
+    fclose(f);
+    if (n < sizeof head || std::string(reinterpret_cast<char*>(head + 12), 4) != "IHDR") return {0, 0};
+    auto word = [&](int at) { return long(head[at]) << 24 | long(head[at + 1]) << 16 | long(head[at + 2]) << 8 | head[at + 3]; };
+    return {word(16), word(20)};
+}
+
+// Pages of any size whose edges are finite numbers give every result, the
+// PNG at the largest scale that fits; --scale sets the PNG's pixels per unit.
+TEST_F(CommandLine, PagesOfAnySizeWriteEveryResult) {
+    for (const char* side : {"20000", "2e39"}) {
+        SCOPED_TRACE(side);
+        const std::string s = side, doc = dir + "/page.json", out = dir + "/out-" + s;
+        FILE* f = fopen(doc.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(("{\"layers\": [{\"name\": \"L\", \"children\": ["
+               "{\"type\": \"mesh\", \"id\": \"m\", \"grid\": {\"I\": 2, \"J\": 1, \"origin\": [0, 0], "
+               "\"cell\": [" + s + ", " + s + "]}},"
+               "{\"type\": \"path\", \"closed\": true, \"segments\": "
+               "[{\"p\": [0, 0]}, {\"p\": [" + s + ", 0]}, {\"p\": [" + s + ", " + s + "]}]}]}]}")
+                  .c_str(),
+              f);
+        fclose(f);
+        int status = -1;
+        std::string text = cli("--document " + doc + " --run 168 --out " + out, &status);
+        EXPECT_EQ(status, 0) << text;
+        for (const char* name : {"document.json", "dump.txt", "document.svg", "document.png", "session.log"})
+            EXPECT_TRUE(exists("out-" + s + "/" + name)) << name;
+        const auto size = pngSize(out + "/document.png");
+        EXPECT_GT(size.first, 1000) << size.first << " x " << size.second;
+        EXPECT_LE(size.first, 16384);
+        EXPECT_LE(size.second, 16384);
+    }
+    // The sample at 3 pixels per unit is three times as wide as at 1.
+    int status = -1;
+    const std::string sample = std::string(QX_SOURCE_DIR) + "/examples/sample.json";
+    std::string text = cli("--document " + sample + " --out " + dir + "/one", &status);
+    ASSERT_EQ(status, 0) << text;
+    text = cli("--document " + sample + " --scale 3 --out " + dir + "/three", &status);
+    ASSERT_EQ(status, 0) << text;
+    const auto one = pngSize(dir + "/one/document.png"), three = pngSize(dir + "/three/document.png");
+    EXPECT_GT(one.first, 100);
+    EXPECT_NEAR(three.first, 3 * one.first, 2) << one.first;
+    EXPECT_NEAR(three.second, 3 * one.second, 2) << one.second;
 }
 
 }  // namespace

@@ -4,13 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MeshOpFixture.h"
+#include "host/io/DocumentIO.h"
 
 namespace qxt {
+
+// The document's dump cut at its art: first what comes before the first
+// art object in a layer (styles, key, the layer's own lines), then each
+// art object of a layer with all it holds, in the host's order, which is
+// also the order a command works on its selected meshes.
+inline std::vector<std::string> ArtParts(const std::string& dump) {
+    std::vector<std::string> parts(1);
+    for (size_t at = 0; at < dump.size();) {
+        size_t end = dump.find('\n', at);
+        end = end == std::string::npos ? dump.size() : end + 1;
+        const std::string line = dump.substr(at, end - at);
+        const bool art = line.size() > 2 && line[0] == ' ' && line[1] == ' ' && line[2] != ' ' &&
+                         line.find(" pixelPerfect ") != std::string::npos;
+        if (art) parts.emplace_back();
+        parts.back() += line;
+        at = end;
+    }
+    return parts;
+}
+
+// A colour command gives back one mesh at a time: each art object is as
+// it was before the command or as the clean run left it.
+inline bool EachArtBeforeOrClean(const std::string& dump, const std::string& before, const std::string& clean) {
+    const std::vector<std::string> got = ArtParts(dump), was = ArtParts(before), want = ArtParts(clean);
+    if (got.size() != was.size() || got.size() != want.size()) return false;
+    for (size_t k = 0; k < got.size(); ++k)
+        if (got[k] != was[k] && got[k] != want[k]) return false;
+    return true;
+}
 
 // A node's place (i, j).
 typedef std::pair<int, int> At;
@@ -105,6 +136,58 @@ protected:
             sMeshSelection->SelectVertex(s, v, false);
         });
         sMeshSelection->Release(s);
+    }
+
+    // The rule of a command over several meshes: a failure in one mesh's
+    // work gives that mesh back as it was, the command goes on with the next
+    // and answers 1. `build` makes a document on which the clean run changes
+    // at least two art objects; `run` runs the command. With the first or the
+    // last call of a mesh's own query or write failed, the first or the last
+    // art the clean run changes is as before and all the rest as the clean
+    // run left it. A failed request for the art to work on (or, capturing
+    // from a placed image, for the art whose selection it keeps) changes
+    // nothing.
+    void ExpectEachMeshItsOwnEdit(const std::function<void()>& build, const std::function<int()>& run) {
+        StartSession();
+        build();
+        const std::string before = qxh::dumpDocument();
+        qxh::watch().clearLog();
+        ASSERT_EQ(run(), 0);
+        const std::vector<qxh::Call> calls = qxh::watch().calls;
+        const std::string clean = qxh::dumpDocument();
+        const std::vector<std::string> was = ArtParts(before), done = ArtParts(clean);
+        ASSERT_EQ(was.size(), done.size());
+        std::vector<size_t> changed;
+        for (size_t k = 0; k < was.size(); ++k)
+            if (was[k] != done[k]) changed.push_back(k);
+        ASSERT_GE(changed.size(), 2u) << "the fixture gives the command fewer than two meshes to change";
+        for (const char* fn : {"MeshVertex.SetColor", "Mesh.GetSize", "MatchingArt.GetMatchingArt"}) {
+            int count = 0;
+            for (const qxh::Call& c : calls) count += c.fn == fn;
+            ASSERT_GT(count, 0) << fn;
+            for (const bool first : {true, false}) {
+                SCOPED_TRACE(testing::Message() << (first ? "first " : "last ") << fn);
+                StartSession();
+                build();
+                qxh::watch().faults.failNth(fn, first ? 1 : count);
+                const int answer = run();
+                EXPECT_EQ(qxh::watch().faults.injected, 1);
+                qxh::watch().faults.clear();
+                ExpectClean();
+                EXPECT_EQ(answer, 1);
+                const std::vector<std::string> got = ArtParts(qxh::dumpDocument());
+                ASSERT_EQ(got.size(), was.size());
+                if (std::string(fn) == "MatchingArt.GetMatchingArt") {
+                    EXPECT_EQ(qxh::dumpDocument(), before);
+                    continue;
+                }
+                const size_t back = first ? changed.front() : changed.back();
+                for (size_t k = 0; k < got.size(); ++k) {
+                    EXPECT_EQ(got[k], k == back ? was[k] : done[k])
+                        << "art part " << k << (k == back ? " as before" : " as the clean run left it");
+                }
+            }
+        }
     }
 };
 

@@ -443,9 +443,37 @@ TEST_F(ColorCaptureTest, EveryCellOfTheCaptureButtonPaints) {
     }
 }
 
-// Every host call of each capture failed in turn: the document is as before
-// the command or as the clean run left it, and a failed write gives the
-// state before, answered non-zero. Named where neither can hold:
+// A failure in one painted mesh's work gives that mesh back and the capture
+// goes on with the next: two painted meshes from a raster, a placed image
+// and a surface below, failed in the first and in the last.
+TEST_F(ColorCaptureTest, AFailedMeshIsGivenBackAndTheNextOneIsPainted) {
+    const struct {
+        const char* what;
+        std::int16_t type;
+        std::function<int()> run;
+    } ops[] = {
+        {"raster", kRasterArt, [] { return qx::color::CatchFromRaster(0); }},
+        {"placed", kPlacedArt, [] { return qx::color::CatchFromRaster(1); }},
+        // Edge correction gives the border nodes colours of their own.
+        {"surface", kMeshArt, [] { return qx::color::CatchFromMeshSurface(1); }},
+    };
+    for (const auto& op : ops) {
+        SCOPED_TRACE(op.what);
+        ExpectEachMeshItsOwnEdit(
+            [&] {
+                if (op.type == kMeshArt) Select(PaintedMesh(3, 3), {"0,0"});  // the surface, at the bottom
+                else Image(op.type, kRasterRGBColorSpace, 4, 4, OverMesh(), Rgb);
+                Select(PaintedMesh(2, 2), {"1,1", "2,1"});
+                Select(PaintedMesh(2, 2), {"0,1", "1,1"});
+            },
+            op.run);
+    }
+}
+
+// Every host call of each capture failed in turn, on two painted meshes:
+// each art object is as before the command or as the clean run left it, and
+// a failed write gives its mesh the state before, answered non-zero. Named
+// where neither can hold:
 // - a failed yes/no or arithmetic answer reads as a normal one (is the node
 //   selected, does the point lie on the surface, the point in the image):
 //   the node counts as unselected or outside, a third, whole result; a
@@ -483,8 +511,8 @@ TEST_F(ColorCaptureTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClea
                                       [](int r, int c, int k) { return 60 * k + 10 * r + c; });
                                 SelectedPath();  // art the capture does not paint
                             }
-                            ArtObject* mesh = PaintedMesh(2, 2);
-                            Select(mesh, {"0,0", "1,1", "2,1"});
+                            Select(PaintedMesh(2, 2), {"0,0", "1,1", "2,1"});
+                            Select(PaintedMesh(2, 2), {"1,0", "1,2"});
                             art = Art();
                             before = qxh::dumpDocument();
                         },
@@ -510,20 +538,25 @@ TEST_F(ColorCaptureTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClea
                             EXPECT_EQ(after, art);
                             if (faulted == "MeshVertex.SetColor" || faulted == "MeshVertex.SetOpacity") {
                                 ++writes;
-                                EXPECT_EQ(dump, before);
+                                EXPECT_NE(dump, clean) << "a failed write leaves no mesh as before";
+                                EXPECT_TRUE(qxt::EachArtBeforeOrClean(dump, before, clean));
                                 EXPECT_NE(answer, 0);
                             }
-                            if (dump == before || dump == clean) return;
+                            const bool silent = faulted == "MeshSelection.ContainsVertex" || faulted == "Mesh.FindUV" ||
+                                                faulted == "MeshVertex.AtEnd" || faulted.rfind("Math.", 0) == 0 ||
+                                                faulted == "Art.DisposeArt";
+                            if (dump != clean && !silent) {
+                                EXPECT_NE(answer, 0) << "a failure answered as success";
+                            }
+                            if (qxt::EachArtBeforeOrClean(dump, before, clean)) return;
                             auto at = [&](const char* fn) {
                                 size_t k = 0;
                                 while (k < calls.size() && calls[k].fn != fn) ++k;
                                 return k;
                             };
                             const bool putBack = n > at("Placed.ConvertToRaster") && n < at("Raster.GetRasterMatrix");
-                            EXPECT_TRUE(faulted == "MeshSelection.ContainsVertex" || faulted == "Mesh.FindUV" ||
-                                        faulted == "MeshVertex.AtEnd" || faulted.rfind("Math.", 0) == 0 ||
-                                        faulted == "Art.DisposeArt" || putBack)
-                                << "the document is neither as before nor the clean result";
+                            EXPECT_TRUE(silent || putBack)
+                                << "an art object is neither as before nor as the clean run left it";
                         });
         EXPECT_GT(writes, 0);
     }

@@ -443,9 +443,39 @@ TEST_F(ColorMoveTest, ARotationThatCannotReadALaterRingGivesTheStateBeforeTheCli
     }
 }
 
-// Every host call of each operation failed in turn: the document is as
-// before the command or as the clean run left it, and a failed write always
-// gives the state before, answered non-zero. Only a failed yes/no question
+// A failure in one mesh's work gives that mesh back and the command goes on
+// with the next: each operation on two meshes (a clone on a source and two
+// targets), failed in its first and in its last mesh.
+TEST_F(ColorMoveTest, AFailedMeshIsGivenBackAndTheNextOneIsWorkedOn) {
+    const struct {
+        const char* what;
+        std::function<int()> run;
+    } ops[] = {
+        {"Shift", [] { return qx::color::Shift(kAIMeshIAxis, kAIMeshAxisIncreasing); }},
+        {"Flip", [] { return qx::color::Flip(kAIMeshJAxis); }},
+        {"Rotate", [] { return qx::color::Rotate(1); }},
+        {"Spread", [] { return qx::color::Spread(kAIMeshJAxis, kAIMeshAxisDecreasing); }},
+        {"Pattern", [] { return qx::color::Pattern(0, 0); }},
+        {"Copy", [] { return qx::color::Copy(0, 0); }},
+    };
+    for (const auto& op : ops) {
+        SCOPED_TRACE(op.what);
+        const bool clone = std::string(op.what) == "Copy";
+        ExpectEachMeshItsOwnEdit(
+            [&] {
+                ArtObject* a = PaintedMesh(2, 2);
+                ArtObject* b = PaintedMesh(2, 2);
+                Select(a, {"1,0", "2,1"});
+                Select(b, {"0,1", "1,2"});
+                if (clone) Select(PaintedMesh(2, 2), {"0,0", "1,1"});  // the source, on top
+            },
+            op.run);
+    }
+}
+
+// Every host call of each operation failed in turn: each mesh is as before
+// the command or as the clean run left it, and a failed write gives its
+// mesh the state before, answered non-zero. Only a failed yes/no question
 // (is the node selected, is the whole mesh selected) reads as a normal
 // "no": it steers the work to a third, whole result.
 TEST_F(ColorMoveTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRunLeftIt) {
@@ -484,10 +514,11 @@ TEST_F(ColorMoveTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRu
                             }
                             if (faulted == "MeshVertex.SetColor" || faulted == "MeshVertex.SetOpacity") {
                                 ++writes;
-                                EXPECT_EQ(dump, before);
+                                EXPECT_NE(dump, clean) << "a failed write leaves no mesh as before";
+                                EXPECT_TRUE(qxt::EachArtBeforeOrClean(dump, before, clean));
                                 EXPECT_NE(answer, 0);
                             } else if (faulted != "MeshSelection.ContainsVertex" && faulted != "MeshSelection.IsFull") {
-                                EXPECT_TRUE(dump == before || dump == clean);
+                                EXPECT_TRUE(qxt::EachArtBeforeOrClean(dump, before, clean));
                             }
                             if (dump != clean && faulted != "MeshSelection.ContainsVertex") {
                                 EXPECT_NE(answer, 0) << "a failure answered as success";

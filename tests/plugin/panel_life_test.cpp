@@ -54,6 +54,27 @@ protected:
     }
 };
 
+// A panel session gives back its window's pixels when the plug-in stops and
+// its panel goes: session after session, the window surfaces hold no more
+// than before the first (the resource fuzz target runs thousands).
+TEST_F(PanelLifeTest, SessionAfterSessionHoldsNoWindowPixels) {
+    qxt::endPlugin();
+    const size_t before = QxWindowPixelBytes();
+    for (int session = 0; session < 3; ++session) {
+        SCOPED_TRACE(session);
+        qxt::beginSession();
+        ASSERT_EQ(qxt::startPanel(), kNoErr);
+        ASSERT_TRUE(g && g->menuItem);
+        ASSERT_EQ(sendMenu(kSelectorAIGoMenuItem, g->menuItem), kNoErr);
+        qxh::panelPaint();
+        EXPECT_GT(QxWindowPixelBytes(), before);  // the shown panel's surface
+        EXPECT_EQ(qxt::stopPanel(), kNoErr);
+        qxt::endPlugin();
+        EXPECT_EQ(QxWindowPixelBytes(), before);
+    }
+    qxt::beginSession();
+}
+
 TEST_F(PanelLifeTest, StartedMakesThePanelSubclassesItsWindowAndHoldsThePlugin) {
     ASSERT_EQ(qxt::sendInterface(kSPInterfaceStartupSelector), kNoErr);
     EXPECT_TRUE(qxh::panels().empty());

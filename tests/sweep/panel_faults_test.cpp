@@ -5,7 +5,8 @@
 // failing the n-th call (n = 1, 2, ...). The run after the last call fails
 // nothing: it is the clean run. After every run nothing is open or misused,
 // every mesh is sound, and the document is either as it was before the
-// click or exactly the clean run's result. A failed call that answers as a
+// click or exactly the clean run's result (for the colour commands, which
+// give back one mesh at a time, each art object on its own). A failed call that answers as a
 // normal one would (a yes/no question, a piece of arithmetic) may steer the
 // work elsewhere; then every mesh must still be sound, no art of the user's
 // may be lost unless the clean run also consumed it, and an operation that
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../plugin/ColorFixture.h"
 #include "../plugin/JoinFixture.h"
 #include "host/mesh/Mesh.h"
 #include "host/shell/Shell.h"
@@ -182,6 +184,12 @@ std::string ChangedOutsideTheCleanRun(const std::string& before, const std::stri
                 return "value " + std::to_string(w) + " of " + g[k] + "\n  was " + b[k];
     }
     return "";
+}
+
+// The colour moves, clone and capture: each mesh (each clone target) is an
+// edit of its own.
+bool ColourCommand(int id) {
+    return id == 136 || id == 137 || id == 138 || id == 139 || id == 149 || id == 154 || id == 158;
 }
 
 const char* const kKeys[] = {"[]", "[Alt]", "[Ctrl]", "[Ctrl]+[Alt]"};
@@ -417,6 +425,9 @@ TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClean
             EXPECT_EQ(got.injected, 1);
             faults += got.injected;
             if (got.dump == before || got.dump == clean.dump) continue;
+            // A colour command gives back the one mesh whose work failed and
+            // goes on with the next: each art as before or as the clean run.
+            if (ColourCommand(row.id) && qxt::EachArtBeforeOrClean(got.dump, before, clean.dump)) continue;
             // No art of the user's is lost unless the clean run consumed it too.
             for (size_t k = 0; k < got.alive.size(); ++k)
                 EXPECT_TRUE(got.alive[k] || !clean.alive[k]) << "art " << k << " lost";
