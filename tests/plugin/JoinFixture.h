@@ -1,7 +1,7 @@
 // Documents for the sewing and joining operations, written in the host's
 // file format, and the checks those operations share: where the result
-// stands, what it looks like, and the sweep that fails every host call and
-// then expects the document either exactly as before or the whole result.
+// stands, what it looks like, and what is left when a disposal is refused
+// once the result stands complete.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,27 +60,6 @@ protected:
             s += buf;
         }
         return s + "]}";
-    }
-
-    // Calls that answer directly cannot report a failure: the work goes on
-    // with what a failed call answers (0, false, -1, nothing written), so the
-    // result may differ from the clean run's, though it must still be sound.
-    static bool SilentFault(const std::string& fn) {
-        static const char* const kDirect[] = {
-            // Arithmetic: answers through its out-parameters or its value, no code.
-            "Math.", "Bezier.",
-            // The art's opacity and blending mode come back as the value itself.
-            "BlendStyle.GetOpacity", "BlendStyle.GetBlendingMode",
-            // Yes/no questions: a failure reads as "no".
-            "MeshSelection.IsEmpty", "MeshSelection.IsFull", "MeshSelection.ContainsVertex",
-            "MeshVertex.IsEqual", "MeshVertex.AtEnd", "MeshVertex.IsNode", "MeshVertex.GetSmooth",
-            "MeshSegment.AtEnd",
-            // Counts and indices: a failure reads as 0 or -1 (no segment).
-            "MeshVertex.CountSegments", "MeshVertex.GetSegmentIndex", "MeshSegment.CountKnots",
-            "MeshSegment.CountPoints"};
-        for (const char* d : kDirect)
-            if (fn.rfind(d, 0) == 0) return true;
-        return false;
     }
 
     static ArtObject* Art(const std::string& id) { return qxh::findArtById(id); }
@@ -149,35 +128,6 @@ protected:
         return count == 1 ? found : nullptr;
     }
 
-    // The sweep of an operation that replaces the user's art, comparing whole
-    // dumps: after each failed call the document is exactly as before, or
-    // exactly the clean run's result. Where neither can hold, `named` (given
-    // the failed call and the clean run's dump) names the call and checks
-    // what is left instead, with its reason (a disposal refused once the
-    // result stood complete: see CleanResultBeside). Where a call that
-    // cannot report its failure was made to fail (SilentFault, and
-    // `alsoSilent`), as many meshes and paths as the clean result, each sound.
-    void WholeOrNothingSweep(
-        const std::function<void()>& build, const std::function<void()>& op,
-        const std::function<bool(const std::string& faulted, const std::string& clean)>& named = nullptr,
-        const std::vector<std::string>& alsoSilent = {}) {
-        StartSession();
-        build();
-        op();
-        const std::string clean = qxh::dumpDocument();
-        const size_t meshes = Meshes().size(), paths = PathArts().size();
-        ConstructionSweep(build, op, [&](const std::string& faulted) {
-            if (qxh::dumpDocument() == clean) return true;
-            if (named && named(faulted, clean)) return true;
-            bool silent = SilentFault(faulted);
-            for (const std::string& fn : alsoSilent) silent = silent || faulted == fn;
-            if (!silent) return false;
-            if (Meshes().size() != meshes || PathArts().size() != paths) return false;
-            for (ArtObject* m : Meshes()) ExpectSound(m);
-            return true;
-        });
-    }
-
     // After a disposal the host refused once the result stood complete: at
     // most `most` of the art named by `ids` stayed, and without them the
     // document is exactly the clean result.
@@ -188,37 +138,7 @@ protected:
         if (left.size() > most) return false;
         for (ArtObject* a : left)
             if (qx::s::sArt->DisposeArt(a) != kNoErr) return false;
-        return qxh::dumpDocument() == clean;
-    }
-
-    static std::vector<ArtObject*> PathArts() {
-        std::vector<ArtObject*> out;
-        qxh::forEachArt([&](ArtObject* a) {
-            if (a->type == kPathArt) out.push_back(a);
-        });
-        return out;
-    }
-
-    // The fault sweep of a construction: after each failed call nothing is
-    // open or misused and the document is exactly as before, unless
-    // `finished` says that the result stands complete (a failure while the
-    // sources were being disposed of, or in a step after the result was
-    // checked) and has checked it.
-    void ConstructionSweep(const std::function<void()>& build, const std::function<void()>& op,
-                           const std::function<bool(const std::string& faulted)>& finished) {
-        std::string before;
-        FaultSweep([&] { StartSession(); },
-                   [&] {
-                       build();
-                       before = qxh::dumpDocument();
-                   },
-                   op,
-                   [&](const std::string& faulted) {
-                       ExpectClean(faulted);
-                       if (faulted.empty()) return;
-                       if (finished(faulted)) return;
-                       EXPECT_EQ(qxh::dumpDocument(), before);
-                   });
+        return DumpAtRealPrecision() == clean;
     }
 };
 

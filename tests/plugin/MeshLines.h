@@ -1,12 +1,16 @@
 // Grid lines of a mesh read back through the host's suites, and small
 // builders for the knots, vertices, curves, colours and smooth flags of the
-// meshes that the knot, vertex, corner and transfer tests start from.
+// meshes that the knot, vertex, corner and transfer tests start from, and
+// the fault sweep that compares whole documents.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +65,33 @@ inline std::string LookText(const HostColor& c, AIReal opacity) {
 
 inline HostColor Rgb(double r, double g, double b) {
     return HostColor{kHostThreeColor, {AIReal(r), AIReal(g), AIReal(b), 0}};
+}
+
+// The canonical dump at the precision of the build's reals: a flavour with
+// 32-bit reals reads a point and writes it back rounded to a float, which
+// the host (keeping doubles) would otherwise tell from the point it had.
+inline std::string DumpAtRealPrecision() {
+    const std::string dump = qxh::dumpDocument();
+    if (sizeof(AIReal) == sizeof(double)) return dump;
+    std::string out;
+    for (size_t k = 0; k < dump.size();) {
+        const char c = dump[k];
+        const bool starts = (c >= '0' && c <= '9') || ((c == '-' || c == '.') && k + 1 < dump.size() &&
+                                                       dump[k + 1] >= '0' && dump[k + 1] <= '9');
+        const bool inWord = k > 0 && (std::isalnum(static_cast<unsigned char>(dump[k - 1])) || dump[k - 1] == '_');
+        if (!starts || inWord) {
+            out += c;
+            ++k;
+            continue;
+        }
+        char* end = nullptr;
+        const double x = std::strtod(dump.c_str() + k, &end);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.6g", double(float(x)));
+        out += buf;
+        k = size_t(end - dump.c_str());
+    }
+    return out;
 }
 
 class MeshLinesTest : public MeshOpTest {
@@ -252,6 +283,66 @@ protected:
         ASSERT_TRUE(mesh->mesh);
         std::string why;
         EXPECT_TRUE(qxh::checkMeshInvariants(*mesh->mesh, &why)) << why;
+    }
+
+    static std::vector<ArtObject*> PathArts() {
+        std::vector<ArtObject*> out;
+        qxh::forEachArt([&](ArtObject* a) {
+            if (a->type == kPathArt) out.push_back(a);
+        });
+        return out;
+    }
+
+    // The sweep of an operation, comparing whole dumps (at the precision of
+    // the build's reals, which a restored value takes): after each failed
+    // call the document is exactly as before, or exactly the clean run's
+    // result. Where neither can hold, `named` (given the failed call and the
+    // clean run's dump) names the call and checks what is left instead, with
+    // its reason (a disposal refused once the result stood complete: see
+    // JoinTest::CleanResultBeside). Where a call that cannot report its
+    // failure was made to fail (AnswersDirectly, and `alsoSilent`), as many
+    // meshes and paths as the clean result, each sound.
+    void WholeOrNothingSweep(
+        const std::function<void()>& build, const std::function<void()>& op,
+        const std::function<bool(const std::string& faulted, const std::string& clean)>& named = nullptr,
+        const std::vector<std::string>& alsoSilent = {}) {
+        StartSession();
+        build();
+        op();
+        const std::string clean = DumpAtRealPrecision();
+        const size_t meshes = Meshes().size(), paths = PathArts().size();
+        ConstructionSweep(build, op, [&](const std::string& faulted) {
+            if (DumpAtRealPrecision() == clean) return true;
+            if (named && named(faulted, clean)) return true;
+            bool silent = AnswersDirectly(faulted);
+            for (const std::string& fn : alsoSilent) silent = silent || faulted == fn;
+            if (!silent) return false;
+            if (Meshes().size() != meshes || PathArts().size() != paths) return false;
+            for (ArtObject* m : Meshes()) ExpectSound(m);
+            return true;
+        });
+    }
+
+    // The fault sweep of a construction: after each failed call nothing is
+    // open or misused and the document is exactly as before, unless
+    // `finished` says that the result stands complete (a failure while the
+    // sources were being disposed of, or in a step after the result was
+    // checked) and has checked it.
+    void ConstructionSweep(const std::function<void()>& build, const std::function<void()>& op,
+                           const std::function<bool(const std::string& faulted)>& finished) {
+        std::string before;
+        FaultSweep([&] { StartSession(); },
+                   [&] {
+                       build();
+                       before = DumpAtRealPrecision();
+                   },
+                   op,
+                   [&](const std::string& faulted) {
+                       ExpectClean(faulted);
+                       if (faulted.empty()) return;
+                       if (finished(faulted)) return;
+                       EXPECT_EQ(DumpAtRealPrecision(), before);
+                   });
     }
 };
 

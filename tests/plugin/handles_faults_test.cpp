@@ -1,6 +1,6 @@
 // The handle, alignment, turn and spreading operations when the host fails:
-// every host call failed in turn leaves nothing open and nothing misused;
-// spreading either completes or leaves the mesh and the path as they were.
+// every host call failed in turn leaves nothing open and nothing misused,
+// and the document exactly as before or exactly as the clean run left it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +19,18 @@ using qxt::kJp;
 
 class HandlesFaultTest : public qxt::SpreadTest {
 protected:
+    // Runs `op` once cleanly on what `build` makes: it changes the document
+    // and leaves every mesh sound, so that the sweep has work to compare.
+    void ExpectWork(const std::function<void()>& build, const std::function<void()>& op) {
+        StartSession();
+        build();
+        const std::string before = qxh::dumpDocument();
+        op();
+        EXPECT_NE(qxh::dumpDocument(), before) << "the fixture gives the operation no work";
+        ExpectClean();
+        for (ArtObject* m : Meshes()) ExpectSound(m);
+    }
+
     // A 2 x 2 mesh with bent handles at (1, 1), a vertex after (0, 1) along
     // I; nodes (1, 1), (2, 1), (1, 2) and the vertex selected.
     ArtObject* BuildHandles() {
@@ -32,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(HandlesFaultTest, EveryFailedHostCallLeavesNothingOpen) {
+TEST_F(HandlesFaultTest, EveryFailedHostCallLeavesTheMeshAsBeforeOrAsTheCleanRunLeftIt) {
     const struct {
         const char* what;
         std::function<void()> run;
@@ -49,12 +61,8 @@ TEST_F(HandlesFaultTest, EveryFailedHostCallLeavesNothingOpen) {
     };
     for (const auto& op : ops) {
         SCOPED_TRACE(op.what);
-        ArtObject* mesh = nullptr;
-        qxt::FaultSweep([&] { StartSession(); }, [&] { mesh = BuildHandles(); }, op.run,
-                        [&](const std::string& faulted) {
-                            ExpectClean(faulted);
-                            ExpectSound(mesh);
-                        });
+        ExpectWork([&] { BuildHandles(); }, op.run);
+        WholeOrNothingSweep([&] { BuildHandles(); }, op.run);
     }
 }
 
@@ -63,50 +71,35 @@ TEST_F(HandlesFaultTest, EveryFailedHostCallLeavesNothingOpen) {
 // Cells of 3 keep every handle at a whole number, which the build with
 // 32-bit reals writes back exactly.
 TEST_F(HandlesFaultTest, AlignmentMovesThePointsOfEveryMeshOrNone) {
-    std::string before, clean;
-    qxt::FaultSweep([&] { StartSession(); },
-                    [&] {
-                        const std::optional<std::string> error = qxh::loadDocumentText(
-                            R"({"version": 1, "layers": [{"name": "L", "children": [)"
-                            R"({"type": "mesh", "id": "a", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [3, 3],)"
-                            R"( "nodes": [{"node": [1, 1], "p": [4.5, 1.5], "selected": true}, {"node": [1, 2], "selected": true}]}},)"
-                            R"( {"type": "mesh", "id": "b", "selected": true, "grid": {"I": 3, "J": 1, "origin": [0, 0], "cell": [3, 3],)"
-                            R"( "nodes": [{"node": [0, 0], "selected": true}, {"node": [2, 1], "p": [7.5, 10.5], "selected": true}]}}]}]})");
-                        ASSERT_FALSE(error) << *error;
-                        before = qxh::dumpDocument();
-                    },
-                    [] { qx::align::NodesAlign(1, 0); },
-                    [&](const std::string& faulted) {
-                        ExpectClean(faulted);
-                        const std::string now = qxh::dumpDocument();
-                        if (faulted.empty()) {
-                            clean = now;
-                            EXPECT_NE(clean, before);
-                            return;
-                        }
-                        for (const char* direct : {"MeshSelection.", "MeshVertex.AtEnd", "MeshVertex.CountSegments"})
-                            if (faulted.rfind(direct, 0) == 0) return;  // answers directly: may steer
-                        EXPECT_TRUE(now == before || now == clean);
-                    });
+    const auto build = [] {
+        const std::optional<std::string> error = qxh::loadDocumentText(
+            R"({"version": 1, "layers": [{"name": "L", "children": [)"
+            R"({"type": "mesh", "id": "a", "selected": true, "grid": {"I": 2, "J": 2, "origin": [0, 0], "cell": [3, 3],)"
+            R"( "nodes": [{"node": [1, 1], "p": [4.5, 1.5], "selected": true}, {"node": [1, 2], "selected": true}]}},)"
+            R"( {"type": "mesh", "id": "b", "selected": true, "grid": {"I": 3, "J": 1, "origin": [0, 0], "cell": [3, 3],)"
+            R"( "nodes": [{"node": [0, 0], "selected": true}, {"node": [2, 1], "p": [7.5, 10.5], "selected": true}]}}]}]})");
+        ASSERT_FALSE(error) << *error;
+    };
+    const auto op = [] { qx::align::NodesAlign(1, 0); };
+    ExpectWork(build, op);
+    WholeOrNothingSweep(build, op);
 }
 
-TEST_F(HandlesFaultTest, Turn180LeavesNothingOpen) {
-    ArtObject* mesh = nullptr;
-    qxt::FaultSweep([&] { StartSession(); },
-                    [&] {
-                        mesh = NewMesh(3, 2);
-                        Select(mesh, {"0,1", "2,1", "3,1"});
-                    },
-                    [] { qx::align::Turn180(); },
-                    [&](const std::string& faulted) {
-                        ExpectClean(faulted);
-                        ExpectSound(mesh);
-                    });
+TEST_F(HandlesFaultTest, Turn180LeavesTheMeshAsBeforeOrAsTheCleanRunLeftIt) {
+    const auto build = [&] {
+        ArtObject* mesh = NewMesh(3, 2);
+        Select(mesh, {"0,1", "2,1", "3,1"});
+    };
+    const auto op = [] { qx::align::Turn180(); };
+    ExpectWork(build, op);
+    WholeOrNothingSweep(build, op);
 }
 
 // Spreading: a 4-node run on a path of 3 anchors (subdivision), a vertex and
 // knots between run nodes, another vertex selected off the run; and a whole
-// mesh selected (block collapse).
+// mesh selected (block collapse). The one step that cannot be undone is the
+// path's own disposal once the mesh is laid: a path the host would not
+// dispose of stays beside the complete result.
 TEST_F(HandlesFaultTest, SpreadingCompletesOrLeavesMeshAndPathAsTheyWere) {
     const struct {
         const char* what;
@@ -115,38 +108,30 @@ TEST_F(HandlesFaultTest, SpreadingCompletesOrLeavesMeshAndPathAsTheyWere) {
     } cases[] = {{"row", false, 0}, {"row, side changed", false, 2}, {"block, reversed", true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string before;
         ArtObject* path = nullptr;
-        qxt::FaultSweep([&] { StartSession(); },
-                        [&] {
-                            ArtObject* mesh = NewMesh(3, 1);
-                            MakeBetween(mesh, qxt::Between{1, 0, kAIMeshIAxis});
-                            AddKnots(mesh, 2, 0, kAIMeshIAxis, 2);
-                            MakeBetween(mesh, qxt::Between{0, 0, kAIMeshJAxis});
-                            if (c.block)
-                                SelectWhole(mesh);
-                            else
-                                Select(mesh, {"0,0", "3,0", "0,0+J"});
-                            path = NewPath({{{0, -1}, {0, -1}, {1, -2}}, {{2, -1}, {1.5, -1}, {2.5, -1}}, {{4, -1}, {4, -1}, {4, -1}}});
-                            before = qxh::dumpDocument();
-                        },
-                        [&] { Click(157, c.combination); },
-                        [&](const std::string& faulted) {
-                            ExpectClean(faulted);
-                            const std::vector<ArtObject*> meshes = Meshes();
-                            ASSERT_EQ(meshes.size(), 1u);
-                            ExpectSound(meshes[0]);
-                            const std::string now = qxh::dumpDocument();
-                            if (faulted.empty()) {
-                                EXPECT_FALSE(qxh::isLive(path));
-                            }
-                            if (!qxh::isLive(path)) return;  // completed
-                            // The one step that cannot be undone: the path
-                            // itself not disposed of after the mesh was laid.
-                            if (now != before) {
-                                EXPECT_EQ(faulted, "Art.DisposeArt");
-                            }
-                        });
+        std::string before;
+        const auto build = [&] {
+            ArtObject* mesh = NewMesh(3, 1);
+            MakeBetween(mesh, qxt::Between{1, 0, kAIMeshIAxis});
+            AddKnots(mesh, 2, 0, kAIMeshIAxis, 2);
+            MakeBetween(mesh, qxt::Between{0, 0, kAIMeshJAxis});
+            if (c.block)
+                SelectWhole(mesh);
+            else
+                Select(mesh, {"0,0", "3,0", "0,0+J"});
+            path = NewPath({{{0, -1}, {0, -1}, {1, -2}}, {{2, -1}, {1.5, -1}, {2.5, -1}}, {{4, -1}, {4, -1}, {4, -1}}});
+            before = qxt::DumpAtRealPrecision();
+        };
+        const auto op = [&] { Click(157, c.combination); };
+        ExpectWork(build, op);
+        EXPECT_FALSE(qxh::isLive(path)) << "the clean run consumes the path";
+        WholeOrNothingSweep(build, op, [&](const std::string& faulted, const std::string& clean) {
+            // As before is the sweep's own check, and must meet no disposal.
+            if (qxt::DumpAtRealPrecision() == before) return false;
+            if (faulted != "Art.DisposeArt" || !qxh::isLive(path)) return false;
+            EXPECT_EQ(qx::s::sArt->DisposeArt(path), kNoErr);
+            return qxt::DumpAtRealPrecision() == clean;
+        });
     }
 }
 

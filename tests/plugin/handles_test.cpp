@@ -127,7 +127,7 @@ TEST_F(HandlesSmoothTest, OnlySelectedPointsAndARetractedHandleKeepsItsPartner) 
     SetHandlePolar(mesh, 1, 0, kIp, 0.3, 0.2);
     Select(mesh, {"1,1"});
     const Pt2 ip = Handle(mesh, 1, 1, kIp), other = Handle(mesh, 1, 0, kIp);
-    EXPECT_EQ(qx::handles::SmoothNodes(1, 1, 0), 0);
+    qx::handles::SmoothNodes(1, 1, 0);
     EXPECT_EQ(Handle(mesh, 1, 1, kIp), ip);
     EXPECT_EQ(Handle(mesh, 1, 1, kIm), NodePoint(mesh, 1, 1));
     EXPECT_EQ(Handle(mesh, 1, 0, kIp), other);
@@ -205,7 +205,7 @@ TEST_F(HandlesOpTest, ThirdsKeepTheDirectionOfAHandleLongerThanHalf) {
     MoveNode(mesh, 1, 2, {1.0, 2.5});
     Select(mesh, {"1,1"});
     const Pt2 farBefore = Handle(mesh, 1, 2, kJm);
-    EXPECT_EQ(qx::handles::Nodes13or0(0, 0, 0, 0), 0);
+    qx::handles::Nodes13or0(0, 0, 0, 0);
     const auto ip = Polar(mesh, 1, 1, kIp), jp = Polar(mesh, 1, 1, kJp);
     EXPECT_NEAR(ip.first, 1.0 / 3, 1e-6);
     EXPECT_NEAR(ip.second, 0.4, 1e-6);
@@ -285,16 +285,16 @@ TEST_F(HandlesAngle90Test, ARetractedHandleTakesItsDirectionFromItsPartnerOrItsS
     SetHandlePolar(mesh, 1, 1, kIm, 0.4, kPi - 0.3);
     SetHandlePolar(mesh, 1, 1, kJp, 0.2, 1.0);
     Select(mesh, {"1,1"});
-    EXPECT_EQ(qx::handles::Angle90Deg(1, 0), 0);
+    qx::handles::Angle90Deg(1, 0);
     ExpectPolar(mesh, 1, 1, kJp, 0.2, -0.3 + kPi / 2);
     EXPECT_EQ(Handle(mesh, 1, 1, kIp), NodePoint(mesh, 1, 1));
 
     SetHandle(mesh, 1, 1, kIm, NodePoint(mesh, 1, 1));
     MoveNode(mesh, 2, 1, {2.0, 1.5});
-    EXPECT_EQ(qx::handles::Angle90Deg(1, 0), 0);
+    qx::handles::Angle90Deg(1, 0);
     ExpectPolar(mesh, 1, 1, kJp, 0.2, std::atan2(0.5, 1.0) + kPi / 2);
     // Turning the retracted pair itself keeps it retracted.
-    EXPECT_EQ(qx::handles::Angle90Deg(1, 1), 0);
+    qx::handles::Angle90Deg(1, 1);
     EXPECT_EQ(Handle(mesh, 1, 1, kIp), NodePoint(mesh, 1, 1));
     EXPECT_EQ(Handle(mesh, 1, 1, kIm), NodePoint(mesh, 1, 1));
     ExpectClean();

@@ -83,7 +83,7 @@ TEST_F(KnotsFaultTest, EveryFailedHostCallLeavesTheMeshAsBeforeOrAsTheCleanRunLe
                                 EXPECT_EQ(meshes[0], mesh) << "the user's art object stays";
                                 EXPECT_NE(after, before) << "the fixture gives the operation no work";
                                 clean = after;
-                            } else if (!SilentFault(faulted)) {
+                            } else if (!qxt::AnswersDirectly(faulted)) {
                                 EXPECT_TRUE(after == before || after == clean)
                                     << "neither as before nor the clean result:\n" << after;
                             }

@@ -360,11 +360,15 @@ TEST_F(RestoreMeshPartTest, GetNodeCorrAsksForTheMappedNode) {
 
 // ---- failures ------------------------------------------------------------------------
 
+// A part is new art: after a failure the document is exactly as before, or
+// exactly the clean run's; a call that answers directly may steer the copy,
+// and then the part is sound and the source untouched.
 TEST_F(MeshPartTest, AFailedPartLeavesNothingBehind) {
     ArtObject* art = nullptr;
     ArtObject* part = nullptr;
     int result = -1;
     std::vector<LineRead> lines;
+    std::string before, clean;
     qxt::FaultSweep([&] { StartSession(); },
                     [&] {
                         art = NewMesh(2, 2);
@@ -372,38 +376,60 @@ TEST_F(MeshPartTest, AFailedPartLeavesNothingBehind) {
                         Select(art, {"1,1", "0,0+I"});
                         lines = ReadAllLines(art);
                         part = nullptr;
+                        before = qxh::dumpDocument();
                     },
                     [&] { result = MakeMeshPart(art, &part, 0, 2, 0, 1); },
                     [&](const std::string& faulted) {
                         ExpectClean(faulted);
                         ExpectSound(art);
                         EXPECT_EQ(ReadAllLines(art), lines);
+                        const std::string now = qxh::dumpDocument();
+                        if (faulted.empty()) {
+                            EXPECT_EQ(result, 0);
+                            clean = now;
+                        }
                         if (result == 0) {
                             ExpectSound(part);
                             EXPECT_EQ(Meshes().size(), 2u);
+                            if (now == clean) return;
+                            EXPECT_TRUE(qxt::AnswersDirectly(faulted)) << "neither the clean result nor a failure:\n"
+                                                                        << now;
+                            ASSERT_EQ(sArt->DisposeArt(part), kNoErr);
+                            EXPECT_EQ(qxh::dumpDocument(), before) << "the source changed";
                         } else {
                             EXPECT_EQ(part, nullptr);
                             EXPECT_EQ(Meshes().size(), 1u);
+                            EXPECT_EQ(now, before);
                         }
                     });
 }
 
+// The transfer writes into a target the caller made for it and disposes of
+// when the copy fails, so a failure may leave the target as far as it got:
+// the target stays sound, and without it the document is exactly as it was,
+// the source untouched. A clean run's result is exact.
 TEST_F(RestoreMeshPartTest, AFailedTransferLeavesBothMeshesSound) {
     ArtObject* from = nullptr;
     ArtObject* to = nullptr;
     std::vector<LineRead> lines;
     const Mapping& m = Mappings()[3];  // rotate clockwise
-    qxt::FaultSweep([&] { StartSession(); },
-                    [&] {
-                        from = NewMesh(2, 3);
-                        VertexAndKnot(from, 0, 1, kAIMeshIAxis);
-                        MakeBetween(from, qxt::Between{1, 1, kAIMeshJAxis});
-                        to = Target(m.targetI, m.targetJ);
-                        lines = ReadAllLines(from);
-                    },
+    int result = -1;
+    std::string clean;
+    const auto build = [&] {
+        from = NewMesh(2, 3);
+        VertexAndKnot(from, 0, 1, kAIMeshIAxis);
+        MakeBetween(from, qxt::Between{1, 1, kAIMeshJAxis});
+        to = Target(m.targetI, m.targetJ);
+        lines = ReadAllLines(from);
+    };
+    StartSession();
+    build();
+    ASSERT_EQ(sArt->DisposeArt(to), kNoErr);
+    const std::string withoutTarget = qxh::dumpDocument();
+    qxt::FaultSweep([&] { StartSession(); }, build,
                     [&] {
                         ZS_RestoreMeshData fromMap = {0, 0, 0, 1, 0, 0, 2, 3}, toMap = m.toMap;
-                        RestoreMeshPart(from, to, &fromMap, &toMap);
+                        result = RestoreMeshPart(from, to, &fromMap, &toMap);
                     },
                     [&](const std::string& faulted) {
                         ExpectClean(faulted);
@@ -411,6 +437,16 @@ TEST_F(RestoreMeshPartTest, AFailedTransferLeavesBothMeshesSound) {
                         ExpectSound(to);
                         EXPECT_EQ(ReadAllLines(from), lines);
                         EXPECT_EQ(Meshes().size(), 2u);
+                        const std::string now = qxh::dumpDocument();
+                        if (faulted.empty()) {
+                            EXPECT_EQ(result, 0);
+                            clean = now;
+                        }
+                        if (now == clean) return;
+                        EXPECT_TRUE(result != 0 || qxt::AnswersDirectly(faulted))
+                            << "a failure answered as success:\n" << now;
+                        ASSERT_EQ(sArt->DisposeArt(to), kNoErr);
+                        EXPECT_EQ(qxh::dumpDocument(), withoutTarget) << "the source changed";
                     });
 }
 

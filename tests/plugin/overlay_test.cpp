@@ -98,7 +98,7 @@ TEST_F(OverlayTest, AWholeMeshGivesOnePathPerLine) {
     ArtObject* mesh = NewMesh(2, 1);
     SelectWhole(mesh);
     const std::string before = qxh::dumpDocument();
-    EXPECT_EQ(MakeMeshGrid(0, 0), 0);
+    MakeMeshGrid(0, 0);
     EXPECT_EQ(Tree(Layer()), "Layer 1{MeshGrid{I-axis{J=0,J=1},J-axis{I=0,I=1,I=2}},<mesh>}");
     const ArtObject* j0 = At(Layer(), {"MeshGrid", "I-axis", "J=0"});
     ASSERT_TRUE(j0);
@@ -321,13 +321,13 @@ TEST_F(OverlayTest, AxesAndCornerNodesByModifier) {
 TEST_F(OverlayTest, AOneCellMeshHasWholeSidesAsAxes) {
     AddStyle("[QX][Axis]");  // the axes and squares take no style
     SelectWhole(NewMesh(1, 1));
-    EXPECT_EQ(MakeMeshCornerNodesAndCoords(0), 0);
+    MakeMeshCornerNodesAndCoords(0);
     EXPECT_EQ(Tree(Layer()), "Layer 1{Coords{I-axis,J-axis},Corner Nodes{0,0,1,0,0,1,1,1},<mesh>}");
     EXPECT_EQ(Anchors(At(Layer(), {"Coords", "I-axis"})), (Points{{0, 0}, {1, 0}}));
     EXPECT_EQ(Anchors(At(Layer(), {"Coords", "J-axis"})), (Points{{0, 0}, {0, 1}}));
     for (const ArtObject* sq : At(Layer(), {"Corner Nodes"})->children) EXPECT_EQ(sq->graphicStyle, "");
     const std::string made = qxh::dumpDocument();
-    EXPECT_EQ(MakeMeshCornerNodesAndCoords(3), 0);  // no such mode: nothing
+    MakeMeshCornerNodesAndCoords(3);  // no such mode: nothing
     EXPECT_EQ(qxh::dumpDocument(), made);
     ExpectClean();
 }

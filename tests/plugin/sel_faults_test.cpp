@@ -1,12 +1,13 @@
 // The selection operations when the host fails: every host call of each
-// operation failed in turn, and the failures after which a mesh must keep
-// the selection it had.
+// operation failed in turn leaves the document as before or as the clean
+// run left it, and the failures after which a mesh must keep the selection
+// it had.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "MeshOpFixture.h"
+#include "MeshLines.h"
 #include "host/io/DocumentIO.h"
 #include "mesh/MeshRegion.h"
 #include "mesh/Selection.h"
@@ -16,7 +17,7 @@ namespace {
 using qxt::Between;
 using qxt::Labels;
 
-class SelectionFaultTest : public qxt::MeshOpTest {
+class SelectionFaultTest : public qxt::MeshLinesTest {
 protected:
     // A 3 x 3 mesh with a vertex after (1, 1) along J and one after (0, 2)
     // along I; nodes (0, 0), (2, 2), (3, 1) and the first vertex selected.
@@ -27,18 +28,11 @@ protected:
         Select(mesh_, kStart);
     }
 
-    Labels AllPoints() {
-        Labels all;
-        ForEachVertex(mesh_,
-                      [&](const std::string& label, AIMeshVertexIterator) { all.insert(label); });
-        return all;
-    }
-
     const Labels kStart = {"0,0", "2,2", "3,1", "1,1+J"};
     ArtObject* mesh_ = nullptr;
 };
 
-TEST_F(SelectionFaultTest, EveryFailedHostCallLeavesNothingOpenAndTheMeshInPlace) {
+TEST_F(SelectionFaultTest, EveryFailedHostCallLeavesTheMeshAsBeforeOrAsTheCleanRunLeftIt) {
     const struct {
         const char* what;
         std::function<void(ArtObject*)> run;
@@ -67,18 +61,7 @@ TEST_F(SelectionFaultTest, EveryFailedHostCallLeavesNothingOpenAndTheMeshInPlace
     };
     for (const auto& op : ops) {
         SCOPED_TRACE(op.what);
-        Labels all;
-        qxt::FaultSweep([&] { StartSession(); },
-                        [&] {
-                            Build();
-                            all = AllPoints();
-                        },
-                        [&] { op.run(mesh_); },
-                        [&](const std::string& faulted) {
-                            ExpectClean(faulted);
-                            ASSERT_TRUE(qxh::isLive(mesh_));
-                            EXPECT_EQ(AllPoints(), all);
-                        });
+        WholeOrNothingSweep([&] { Build(); }, [&] { op.run(mesh_); });
     }
 }
 
@@ -147,18 +130,26 @@ TEST_F(SelectionFaultTest, AFailureAfterTheClearPutsTheSelectionBack) {
         op.run(mesh_);
         const Labels answer = Selected(mesh_);
         ASSERT_NE(answer, kStart);
+        const std::string clean = qxh::dumpDocument();
         int restored = 0;
-        qxt::FaultSweep([&] { StartSession(); }, [&] { Build(); }, [&] { op.run(mesh_); },
+        std::string before;
+        qxt::FaultSweep([&] { StartSession(); },
+                        [&] {
+                            Build();
+                            before = qxh::dumpDocument();
+                        },
+                        [&] { op.run(mesh_); },
                         [&](const std::string& faulted) {
                             ExpectClean(faulted);
-                            const Labels now = Selected(mesh_);
+                            const std::string now = qxh::dumpDocument();
                             // A failed question answers "no" and cannot be told
                             // from a true one: what it decides may differ.
-                            if (faulted != "MeshVertex.IsNode" && faulted != "MeshSelection.ContainsVertex") {
-                                EXPECT_TRUE(now == answer || now == kStart) << faulted;
+                            if (!qxt::AnswersDirectly(faulted)) {
+                                EXPECT_TRUE(now == clean || now == before) << faulted << "\n" << now;
                             }
+                            ExpectSound(mesh_);
                             EXPECT_EQ(flag(mesh_), kArtSelected) << faulted;
-                            restored += !faulted.empty() && now == kStart;
+                            restored += !faulted.empty() && now == before;
                         });
         EXPECT_GT(restored, 0);
     }

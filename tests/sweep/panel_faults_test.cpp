@@ -194,33 +194,6 @@ bool ColourCommand(int id) {
 
 const char* const kKeys[] = {"[]", "[Alt]", "[Ctrl]", "[Ctrl]+[Alt]"};
 
-// The canonical dump at the precision of the build's reals: a flavour with
-// 32-bit reals reads a point and writes it back rounded to a float, which
-// the host (keeping doubles) would otherwise tell from the point it had.
-std::string Dump() {
-    const std::string dump = qxh::dumpDocument();
-    if (sizeof(AIReal) == sizeof(double)) return dump;
-    std::string out;
-    for (size_t k = 0; k < dump.size();) {
-        const char c = dump[k];
-        const bool starts = (c >= '0' && c <= '9') || ((c == '-' || c == '.') && k + 1 < dump.size() &&
-                                                       dump[k + 1] >= '0' && dump[k + 1] <= '9');
-        const bool inWord = k > 0 && (std::isalnum(static_cast<unsigned char>(dump[k - 1])) || dump[k - 1] == '_');
-        if (!starts || inWord) {
-            out += c;
-            ++k;
-            continue;
-        }
-        char* end = nullptr;
-        const double x = std::strtod(dump.c_str() + k, &end);
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.6g", double(float(x)));
-        out += buf;
-        k = size_t(end - dump.c_str());
-    }
-    return out;
-}
-
 // Where this source tree's examples are.
 std::string ExamplesDir() {
     std::string here = __FILE__;
@@ -415,7 +388,7 @@ protected:
             std::string why;
             EXPECT_TRUE(qxh::checkMeshInvariants(*m->mesh, &why)) << why;
         }
-        return Outcome{Dump(), Alive(art), qxh::alerts().size() - alertsBefore, injected};
+        return Outcome{qxt::DumpAtRealPrecision(), Alive(art), qxh::alerts().size() - alertsBefore, injected};
     }
 };
 
@@ -430,7 +403,7 @@ TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClean
         SCOPED_TRACE(testing::Message() << "cell " << row.id << " " << kKeys[combination]);
         StartSession();
         Build(fx);
-        const std::string before = Dump();
+        const std::string before = qxt::DumpAtRealPrecision();
         const Outcome clean = Run(fx, row.id, combination, [] {}, "");
         const std::vector<qxh::Call> calls = qxh::watch().calls;
         if (ChangesNothing(row.id, combination)) {
@@ -458,7 +431,7 @@ TEST_P(PanelFaultSweep, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheClean
             // No art of the user's is lost unless the clean run consumed it too.
             for (size_t k = 0; k < got.alive.size(); ++k)
                 EXPECT_TRUE(got.alive[k] || !clean.alive[k]) << "art " << k << " lost";
-            if (SilentFault(fn)) {
+            if (qxt::AnswersDirectly(fn)) {
                 // A failed answer that reads as a normal one may steer the
                 // work elsewhere, but only among the values the clean run
                 // changes; the meshes are still sound (checked in Run).
