@@ -392,23 +392,20 @@ TEST_F(CommandLine, ResultsThatCannotAllBeMadeLeaveTheFolderAsItWas) {
     std::string out = cli("--document " + sample + " --out " + dir + "/out", &status);
     ASSERT_EQ(status, 0) << out;
     runCommand("echo mine > " + dir + "/out/notes.txt");
-    // A document that reads and writes, but whose page is too large to draw.
-    {
-        FILE* f = fopen((dir + "/huge.json").c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fputs(R"({"layers": [{"children": [{"type": "path", "segments": [{"p": [-1e308, 0]}, {"p": [1e308, 1]}]}]}]})",
-              f);
-        fclose(f);
-    }
     const std::string listing = runCommand("ls -A " + dir + " " + dir + "/out");
     std::map<std::string, std::string> before;
     for (const char* f :
          {"document.json", "dump.txt", "document.svg", "document.png", "panel.png", "session.log", "notes.txt"})
         before[f] = fileText(dir + "/out/" + f);
 
-    out = cli("--document " + dir + "/huge.json --run 168 --out " + dir + "/out", &status);
+    // Every document can be written and drawn, so the file system refuses
+    // instead: past a few kilobytes a file is too large (a limit that holds
+    // for every user), part-way through the results.
+    out = runCommand("trap '' XFSZ; ulimit -f 8; " + std::string(QX_CLI_PATH) + " --plugin " + QX_PLUGIN_PATH +
+                         " --document " + sample + " --run 168 --out " + dir + "/out 2>&1",
+                     &status);
     EXPECT_NE(status, 0) << out;
-    EXPECT_NE(out.find("cannot draw " + dir + "/out/"), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot write " + dir + "/out/"), std::string::npos) << out;
     for (const auto& [name, text] : before) EXPECT_EQ(fileText(dir + "/out/" + name), text) << name;
     EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), listing) << "nothing new is left behind";
 
