@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "host/io/DocumentIO.h"
@@ -785,21 +786,50 @@ bool pngSize(const PageRect& page, double scale, const std::string& path, PngSiz
     return true;
 }
 
-// Draws the SVG and the PNG (either path may be empty) in one walk of the
-// document, and writes them.
-bool drawPictures(const std::string& svgPath, const std::string& pngPath, double scale, bool meshGrid,
-                  std::string* error) {
-    const PageRect page = pictureExtent();
-    PngSize png;
-    if (!pngPath.empty() && !pngSize(page, scale, pngPath, png, error)) return false;
+// The SVG's text on its way to its file: the notes go in after the opening
+// tag, and the text goes to the file a block at a time rather than being
+// held whole. cairo writes the whole SVG when the surface is finished, after
+// all drawing, so the notes are complete by then.
+struct SvgStream {
+    TextSink* sink = nullptr;
+    const std::vector<std::string>* notes = nullptr;
+    int seen = 0;  // how much of "<svg" has been seen; 4: inside its tag; 5: past it
+};
+
+cairo_status_t toSvgFile(void* closure, const unsigned char* data, unsigned int length) {
+    SvgStream& s = *static_cast<SvgStream*>(closure);
+    const char* p = reinterpret_cast<const char*>(data);
+    const char* const end = p + length;
+    const char* from = p;
+    for (; s.seen < 5 && p < end; ++p) {
+        if (s.seen < 4) {
+            s.seen = *p == "<svg"[s.seen] ? s.seen + 1 : *p == '<' ? 1 : 0;
+        } else if (*p == '>') {
+            // The notes hold only numbers and fixed words.
+            s.sink->text.append(from, p + 1);
+            from = p + 1;
+            for (const std::string& n : *s.notes) s.sink->text += "\n<!-- " + n + " -->";
+            s.seen = 5;
+        }
+    }
+    s.sink->text.append(from, end);
+    s.sink->spill();
+    return s.sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Draws the SVG and the PNG (either may be left out: no `svg` sink, an empty
+// PNG path) in one walk of the document; the SVG goes into `svg`, the PNG's
+// bytes into `pngBytes`.
+bool drawPictures(const PageRect& page, TextSink* svgSink, const std::string& svgPath, const std::string& pngPath,
+                  const PngSize& png, bool meshGrid, std::string& pngBytes, std::string* error) {
     Canvases canvases;
     double scales[2];
-    std::string svgBytes, pngBytes;
     std::vector<std::string> notes;
+    SvgStream stream{svgSink, &notes};
     cairo_surface_t* svg = nullptr;
     cairo_surface_t* image = nullptr;
-    if (!svgPath.empty()) {
-        svg = cairo_svg_surface_create_for_stream(append, &svgBytes, page.right - page.left, page.top - page.bottom);
+    if (svgSink) {
+        svg = cairo_svg_surface_create_for_stream(toSvgFile, &stream, page.right - page.left, page.top - page.bottom);
         cairo_surface_set_user_data(svg, &kNotesKey, &notes, nullptr);
         scales[canvases.n] = 1;
         canvases.cr[canvases.n++] = cairo_create(svg);
@@ -823,18 +853,34 @@ bool drawPictures(const std::string& svgPath, const std::string& pngPath, double
         cairo_surface_destroy(image);
     }
     if (svg) cairo_surface_destroy(svg);
-    if (ok && !notes.empty()) {
-        // After the opening tag; the notes hold only numbers and fixed words.
-        size_t at = svgBytes.find("<svg");
-        at = at == std::string::npos ? at : svgBytes.find('>', at);
-        if (at != std::string::npos) {
-            std::string comment;
-            for (const std::string& n : notes) comment += "\n<!-- " + n + " -->";
-            svgBytes.insert(at + 1, comment);
-        }
-    }
-    return ok && (svgPath.empty() || writeFileAtomically(svgPath, svgBytes, error)) &&
-           (pngPath.empty() || writeFileAtomically(pngPath, pngBytes, error));
+    return ok;
+}
+
+// Draws both pictures and writes them. The SVG is written to its temporary
+// file as cairo makes it; it is renamed into place only when both pictures
+// were drawn, so a failure leaves no file, as before.
+bool drawPictures(const std::string& svgPath, const std::string& pngPath, double scale, bool meshGrid,
+                  std::string* error) {
+    const PageRect page = pictureExtent();
+    PngSize png;
+    if (!pngPath.empty() && !pngSize(page, scale, pngPath, png, error)) return false;
+    std::string pngBytes;
+    if (svgPath.empty())
+        return drawPictures(page, nullptr, svgPath, pngPath, png, meshGrid, pngBytes, error) &&
+               writeFileAtomically(pngPath, pngBytes, error);
+    std::string drawError;
+    bool drawn = false, refused = false;
+    const bool written = writeFileAtomically(
+        svgPath,
+        [&](TextSink& sink) {
+            drawn = drawPictures(page, &sink, svgPath, pngPath, png, meshGrid, pngBytes, &drawError);
+            // A write that failed is the sink's error, which names the cause.
+            refused = !drawn && sink.error == 0;
+            if (refused) throw std::runtime_error(drawError);
+        },
+        error);
+    if (refused && error) *error = drawError;
+    return written && (pngPath.empty() || writeFileAtomically(pngPath, pngBytes, error));
 }
 
 }  // namespace
