@@ -230,8 +230,6 @@ struct Shade {
     cairo_surface_t* picture = nullptr;  // ARGB32; pixel (x, y) is device pixel (box.x + x, box.y + y)
     PixelBox box;
     cairo_matrix_t toDevice;
-    cairo_pattern_t* pattern = nullptr;  // the batch being collected
-    size_t patches = 0;
     double left = 0, top = 0, right = 0, bottom = 0;  // device bounds of the batch's points
     bool finite = true;                               // whether every point is a finite number
 };
@@ -261,43 +259,44 @@ void addPoint(Shade& s, Pt p) {
     s.bottom = std::max(s.bottom, y);
 }
 
-void addPatch(Shade& s, const Patch& patch) {
-    if (!s.pattern) {
-        s.pattern = cairo_pattern_create_mesh();
-        s.left = s.top = INFINITY;
-        s.right = s.bottom = -INFINITY;
-        s.finite = true;
-    }
-    const Pt* p = patch.p;
-    cairo_mesh_pattern_begin_patch(s.pattern);
-    cairo_mesh_pattern_move_to(s.pattern, p[0].h, p[0].v);
-    for (int k = 1; k < 13; k += 3)
-        cairo_mesh_pattern_curve_to(s.pattern, p[k].h, p[k].v, p[k + 1].h, p[k + 1].v, p[k + 2].h, p[k + 2].v);
-    for (const Pt& q : patch.p) addPoint(s, q);
-    for (unsigned k = 0; k < 4; ++k) {
-        const double* c = patch.rgba[k];
-        cairo_mesh_pattern_set_corner_color_rgba(s.pattern, k, c[0], c[1], c[2], c[3]);
-    }
-    cairo_mesh_pattern_end_patch(s.pattern);
-    ++s.patches;
-}
-
 // The pictures one walk over a mesh's cells shades at once (a PNG's and an
-// SVG's), so that the cells are sampled once for both.
+// SVG's), so that the cells are sampled once for both. The patches are in
+// document space, so one pattern serves every picture: each lays it down
+// through its own matrix.
 struct Shades {
     Shade* shade[2] = {};
     int n = 0;
-    void add(const Patch& patch) const {
-        for (int k = 0; k < n; ++k) addPatch(*shade[k], patch);
+    cairo_pattern_t* pattern = nullptr;  // the batch being collected
+    size_t patches = 0;
+
+    void add(const Patch& patch) {
+        if (!pattern) {
+            pattern = cairo_pattern_create_mesh();
+            for (int k = 0; k < n; ++k) {
+                Shade& s = *shade[k];
+                s.left = s.top = INFINITY;
+                s.right = s.bottom = -INFINITY;
+                s.finite = true;
+            }
+        }
+        const Pt* p = patch.p;
+        cairo_mesh_pattern_begin_patch(pattern);
+        cairo_mesh_pattern_move_to(pattern, p[0].h, p[0].v);
+        for (int k = 1; k < 13; k += 3)
+            cairo_mesh_pattern_curve_to(pattern, p[k].h, p[k].v, p[k + 1].h, p[k + 1].v, p[k + 2].h, p[k + 2].v);
+        for (int k = 0; k < n; ++k)
+            for (const Pt& q : patch.p) addPoint(*shade[k], q);
+        for (unsigned k = 0; k < 4; ++k) {
+            const double* c = patch.rgba[k];
+            cairo_mesh_pattern_set_corner_color_rgba(pattern, k, c[0], c[1], c[2], c[3]);
+        }
+        cairo_mesh_pattern_end_patch(pattern);
+        ++patches;
     }
 };
 
 // Rasterizes the batch and lays the pixels it covers into the picture.
-void flush(Shade& s) {
-    cairo_pattern_t* pattern = s.pattern;
-    s.pattern = nullptr;
-    s.patches = 0;
-    if (!pattern) return;
+void flush(Shade& s, cairo_pattern_t* pattern) {
     // The batch's pixels (its points' bounds hold its patches, one pixel
     // spare), within the picture; bounds are clamped before they become
     // integers. A batch with a point that is not a finite number draws
@@ -306,10 +305,7 @@ void flush(Shade& s) {
     const double y0 = std::max(std::floor(s.top) - 1, double(s.box.y));
     const double x1 = std::min(std::ceil(s.right) + 1, double(s.box.x) + s.box.w);
     const double y1 = std::min(std::ceil(s.bottom) + 1, double(s.box.y) + s.box.h);
-    if (!(s.finite && x0 < x1 && y0 < y1)) {
-        cairo_pattern_destroy(pattern);
-        return;
-    }
+    if (!(s.finite && x0 < x1 && y0 < y1)) return;
     const int px = int(x0) - s.box.x, py = int(y0) - s.box.y, w = int(x1 - x0), h = int(y1 - y0);
     cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* c = cairo_create(part);
@@ -321,7 +317,6 @@ void flush(Shade& s) {
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
     cairo_paint(c);
     cairo_destroy(c);
-    cairo_pattern_destroy(pattern);
     cairo_surface_flush(part);
     if (cairo_surface_status(part) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(s.picture);
@@ -354,7 +349,7 @@ bool inksOverflow(const Mesh& m, const MeshCell& cell) {
 
 // A cell whose sides are single cubics is one patch: the same Coons patch,
 // its colours bilinear between the nodes as the evaluation's are.
-void plainPatch(const Shades& s, const Mesh& m, const MeshCell& cell) {
+void plainPatch(Shades& s, const Mesh& m, const MeshCell& cell) {
     const Pt* b = m.segs[size_t(cell.side[kSideBottom][0].seg)].pts.data();
     const Pt* r = m.segs[size_t(cell.side[kSideRight][0].seg)].pts.data();
     const Pt* t = m.segs[size_t(cell.side[kSideTop][0].seg)].pts.data();
@@ -371,7 +366,7 @@ void plainPatch(const Shades& s, const Mesh& m, const MeshCell& cell) {
 // Any other cell is sampled into n x n patches: each side the cubic through
 // the evaluation's points at 0, 1/3, 2/3 and 1 of it, each corner the
 // evaluation's colour there. Neighbouring patches share their sides' points.
-void sampledPatches(const Shades& s, const Mesh& m, const MeshCell& cell, int n) {
+void sampledPatches(Shades& s, const Mesh& m, const MeshCell& cell, int n) {
     const int q = 3 * n + 1;  // lattice points per row and column
     std::vector<Pt> lattice(size_t(q) * size_t(q));
     auto at = [&](int a, int b) -> Pt& { return lattice[size_t(b) * size_t(q) + size_t(a)]; };
@@ -439,10 +434,13 @@ bool newPicture(Shade& s, const cairo_matrix_t& toDevice, const PixelBox& box) {
 
 // The mesh's shading into each of the pictures, cell by cell. Both pictures
 // (PNG and SVG) shade meshes here.
-void shadeMesh(const Mesh& m, const Shades& shades) {
+void shadeMesh(const Mesh& m, Shades& shades) {
     auto flushAll = [&](size_t atLeast) {
-        for (int k = 0; k < shades.n; ++k)
-            if (shades.shade[k]->patches >= atLeast) flush(*shades.shade[k]);
+        if (!shades.pattern || shades.patches < atLeast) return;
+        for (int k = 0; k < shades.n; ++k) flush(*shades.shade[k], shades.pattern);
+        cairo_pattern_destroy(shades.pattern);
+        shades.pattern = nullptr;
+        shades.patches = 0;
     };
     MeshCell cell;
     for (int j = 0; j < m.J; ++j) {
