@@ -368,11 +368,11 @@ void plainPatch(Shades& s, const Mesh& m, const MeshCell& cell) {
 // evaluation's colour there. Neighbouring patches share their sides' points.
 void sampledPatches(Shades& s, const Mesh& m, const MeshCell& cell, int n) {
     const int q = 3 * n + 1;  // lattice points per row and column
-    std::vector<Pt> lattice(size_t(q) * size_t(q));
-    auto at = [&](int a, int b) -> Pt& { return lattice[size_t(b) * size_t(q) + size_t(a)]; };
-    for (int b = 0; b < q; ++b)
-        for (int a = 0; a < q; ++a)
-            if (a % 3 == 0 || b % 3 == 0) at(a, b) = cellPoint(m, cell, double(a) / (q - 1), double(b) / (q - 1));
+    std::vector<double> params(static_cast<size_t>(q));
+    for (int a = 0; a < q; ++a) params[size_t(a)] = double(a) / (q - 1);
+    std::vector<Pt> lattice;
+    cellPoints(m, cell, params, params, lattice);
+    auto at = [&](int a, int b) -> const Pt& { return lattice[size_t(b) * size_t(q) + size_t(a)]; };
     std::vector<Color> colors(size_t(n + 1) * size_t(n + 1));
     std::vector<double> opacities(colors.size());
     for (int b = 0; b <= n; ++b)
