@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "host/io/DocumentIO.h"
@@ -229,8 +230,6 @@ struct Shade {
     cairo_surface_t* picture = nullptr;  // ARGB32; pixel (x, y) is device pixel (box.x + x, box.y + y)
     PixelBox box;
     cairo_matrix_t toDevice;
-    cairo_pattern_t* pattern = nullptr;  // the batch being collected
-    size_t patches = 0;
     double left = 0, top = 0, right = 0, bottom = 0;  // device bounds of the batch's points
     bool finite = true;                               // whether every point is a finite number
 };
@@ -260,43 +259,44 @@ void addPoint(Shade& s, Pt p) {
     s.bottom = std::max(s.bottom, y);
 }
 
-void addPatch(Shade& s, const Patch& patch) {
-    if (!s.pattern) {
-        s.pattern = cairo_pattern_create_mesh();
-        s.left = s.top = INFINITY;
-        s.right = s.bottom = -INFINITY;
-        s.finite = true;
-    }
-    const Pt* p = patch.p;
-    cairo_mesh_pattern_begin_patch(s.pattern);
-    cairo_mesh_pattern_move_to(s.pattern, p[0].h, p[0].v);
-    for (int k = 1; k < 13; k += 3)
-        cairo_mesh_pattern_curve_to(s.pattern, p[k].h, p[k].v, p[k + 1].h, p[k + 1].v, p[k + 2].h, p[k + 2].v);
-    for (const Pt& q : patch.p) addPoint(s, q);
-    for (unsigned k = 0; k < 4; ++k) {
-        const double* c = patch.rgba[k];
-        cairo_mesh_pattern_set_corner_color_rgba(s.pattern, k, c[0], c[1], c[2], c[3]);
-    }
-    cairo_mesh_pattern_end_patch(s.pattern);
-    ++s.patches;
-}
-
 // The pictures one walk over a mesh's cells shades at once (a PNG's and an
-// SVG's), so that the cells are sampled once for both.
+// SVG's), so that the cells are sampled once for both. The patches are in
+// document space, so one pattern serves every picture: each lays it down
+// through its own matrix.
 struct Shades {
     Shade* shade[2] = {};
     int n = 0;
-    void add(const Patch& patch) const {
-        for (int k = 0; k < n; ++k) addPatch(*shade[k], patch);
+    cairo_pattern_t* pattern = nullptr;  // the batch being collected
+    size_t patches = 0;
+
+    void add(const Patch& patch) {
+        if (!pattern) {
+            pattern = cairo_pattern_create_mesh();
+            for (int k = 0; k < n; ++k) {
+                Shade& s = *shade[k];
+                s.left = s.top = INFINITY;
+                s.right = s.bottom = -INFINITY;
+                s.finite = true;
+            }
+        }
+        const Pt* p = patch.p;
+        cairo_mesh_pattern_begin_patch(pattern);
+        cairo_mesh_pattern_move_to(pattern, p[0].h, p[0].v);
+        for (int k = 1; k < 13; k += 3)
+            cairo_mesh_pattern_curve_to(pattern, p[k].h, p[k].v, p[k + 1].h, p[k + 1].v, p[k + 2].h, p[k + 2].v);
+        for (int k = 0; k < n; ++k)
+            for (const Pt& q : patch.p) addPoint(*shade[k], q);
+        for (unsigned k = 0; k < 4; ++k) {
+            const double* c = patch.rgba[k];
+            cairo_mesh_pattern_set_corner_color_rgba(pattern, k, c[0], c[1], c[2], c[3]);
+        }
+        cairo_mesh_pattern_end_patch(pattern);
+        ++patches;
     }
 };
 
 // Rasterizes the batch and lays the pixels it covers into the picture.
-void flush(Shade& s) {
-    cairo_pattern_t* pattern = s.pattern;
-    s.pattern = nullptr;
-    s.patches = 0;
-    if (!pattern) return;
+void flush(Shade& s, cairo_pattern_t* pattern) {
     // The batch's pixels (its points' bounds hold its patches, one pixel
     // spare), within the picture; bounds are clamped before they become
     // integers. A batch with a point that is not a finite number draws
@@ -305,10 +305,7 @@ void flush(Shade& s) {
     const double y0 = std::max(std::floor(s.top) - 1, double(s.box.y));
     const double x1 = std::min(std::ceil(s.right) + 1, double(s.box.x) + s.box.w);
     const double y1 = std::min(std::ceil(s.bottom) + 1, double(s.box.y) + s.box.h);
-    if (!(s.finite && x0 < x1 && y0 < y1)) {
-        cairo_pattern_destroy(pattern);
-        return;
-    }
+    if (!(s.finite && x0 < x1 && y0 < y1)) return;
     const int px = int(x0) - s.box.x, py = int(y0) - s.box.y, w = int(x1 - x0), h = int(y1 - y0);
     cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* c = cairo_create(part);
@@ -320,7 +317,6 @@ void flush(Shade& s) {
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
     cairo_paint(c);
     cairo_destroy(c);
-    cairo_pattern_destroy(pattern);
     cairo_surface_flush(part);
     if (cairo_surface_status(part) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(s.picture);
@@ -353,7 +349,7 @@ bool inksOverflow(const Mesh& m, const MeshCell& cell) {
 
 // A cell whose sides are single cubics is one patch: the same Coons patch,
 // its colours bilinear between the nodes as the evaluation's are.
-void plainPatch(const Shades& s, const Mesh& m, const MeshCell& cell) {
+void plainPatch(Shades& s, const Mesh& m, const MeshCell& cell) {
     const Pt* b = m.segs[size_t(cell.side[kSideBottom][0].seg)].pts.data();
     const Pt* r = m.segs[size_t(cell.side[kSideRight][0].seg)].pts.data();
     const Pt* t = m.segs[size_t(cell.side[kSideTop][0].seg)].pts.data();
@@ -370,13 +366,13 @@ void plainPatch(const Shades& s, const Mesh& m, const MeshCell& cell) {
 // Any other cell is sampled into n x n patches: each side the cubic through
 // the evaluation's points at 0, 1/3, 2/3 and 1 of it, each corner the
 // evaluation's colour there. Neighbouring patches share their sides' points.
-void sampledPatches(const Shades& s, const Mesh& m, const MeshCell& cell, int n) {
+void sampledPatches(Shades& s, const Mesh& m, const MeshCell& cell, int n) {
     const int q = 3 * n + 1;  // lattice points per row and column
-    std::vector<Pt> lattice(size_t(q) * size_t(q));
-    auto at = [&](int a, int b) -> Pt& { return lattice[size_t(b) * size_t(q) + size_t(a)]; };
-    for (int b = 0; b < q; ++b)
-        for (int a = 0; a < q; ++a)
-            if (a % 3 == 0 || b % 3 == 0) at(a, b) = cellPoint(m, cell, double(a) / (q - 1), double(b) / (q - 1));
+    std::vector<double> params(static_cast<size_t>(q));
+    for (int a = 0; a < q; ++a) params[size_t(a)] = double(a) / (q - 1);
+    std::vector<Pt> lattice;
+    cellPoints(m, cell, params, params, lattice);
+    auto at = [&](int a, int b) -> const Pt& { return lattice[size_t(b) * size_t(q) + size_t(a)]; };
     std::vector<Color> colors(size_t(n + 1) * size_t(n + 1));
     std::vector<double> opacities(colors.size());
     for (int b = 0; b <= n; ++b)
@@ -438,10 +434,13 @@ bool newPicture(Shade& s, const cairo_matrix_t& toDevice, const PixelBox& box) {
 
 // The mesh's shading into each of the pictures, cell by cell. Both pictures
 // (PNG and SVG) shade meshes here.
-void shadeMesh(const Mesh& m, const Shades& shades) {
+void shadeMesh(const Mesh& m, Shades& shades) {
     auto flushAll = [&](size_t atLeast) {
-        for (int k = 0; k < shades.n; ++k)
-            if (shades.shade[k]->patches >= atLeast) flush(*shades.shade[k]);
+        if (!shades.pattern || shades.patches < atLeast) return;
+        for (int k = 0; k < shades.n; ++k) flush(*shades.shade[k], shades.pattern);
+        cairo_pattern_destroy(shades.pattern);
+        shades.pattern = nullptr;
+        shades.patches = 0;
     };
     MeshCell cell;
     for (int j = 0; j < m.J; ++j) {
@@ -785,21 +784,50 @@ bool pngSize(const PageRect& page, double scale, const std::string& path, PngSiz
     return true;
 }
 
-// Draws the SVG and the PNG (either path may be empty) in one walk of the
-// document, and writes them.
-bool drawPictures(const std::string& svgPath, const std::string& pngPath, double scale, bool meshGrid,
-                  std::string* error) {
-    const PageRect page = pictureExtent();
-    PngSize png;
-    if (!pngPath.empty() && !pngSize(page, scale, pngPath, png, error)) return false;
+// The SVG's text on its way to its file: the notes go in after the opening
+// tag, and the text goes to the file a block at a time rather than being
+// held whole. cairo writes the whole SVG when the surface is finished, after
+// all drawing, so the notes are complete by then.
+struct SvgStream {
+    TextSink* sink = nullptr;
+    const std::vector<std::string>* notes = nullptr;
+    int seen = 0;  // how much of "<svg" has been seen; 4: inside its tag; 5: past it
+};
+
+cairo_status_t toSvgFile(void* closure, const unsigned char* data, unsigned int length) {
+    SvgStream& s = *static_cast<SvgStream*>(closure);
+    const char* p = reinterpret_cast<const char*>(data);
+    const char* const end = p + length;
+    const char* from = p;
+    for (; s.seen < 5 && p < end; ++p) {
+        if (s.seen < 4) {
+            s.seen = *p == "<svg"[s.seen] ? s.seen + 1 : *p == '<' ? 1 : 0;
+        } else if (*p == '>') {
+            // The notes hold only numbers and fixed words.
+            s.sink->text.append(from, p + 1);
+            from = p + 1;
+            for (const std::string& n : *s.notes) s.sink->text += "\n<!-- " + n + " -->";
+            s.seen = 5;
+        }
+    }
+    s.sink->text.append(from, end);
+    s.sink->spill();
+    return s.sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Draws the SVG and the PNG (either may be left out: no `svg` sink, an empty
+// PNG path) in one walk of the document; the SVG goes into `svg`, the PNG's
+// bytes into `pngBytes`.
+bool drawPictures(const PageRect& page, TextSink* svgSink, const std::string& svgPath, const std::string& pngPath,
+                  const PngSize& png, bool meshGrid, std::string& pngBytes, std::string* error) {
     Canvases canvases;
     double scales[2];
-    std::string svgBytes, pngBytes;
     std::vector<std::string> notes;
+    SvgStream stream{svgSink, &notes};
     cairo_surface_t* svg = nullptr;
     cairo_surface_t* image = nullptr;
-    if (!svgPath.empty()) {
-        svg = cairo_svg_surface_create_for_stream(append, &svgBytes, page.right - page.left, page.top - page.bottom);
+    if (svgSink) {
+        svg = cairo_svg_surface_create_for_stream(toSvgFile, &stream, page.right - page.left, page.top - page.bottom);
         cairo_surface_set_user_data(svg, &kNotesKey, &notes, nullptr);
         scales[canvases.n] = 1;
         canvases.cr[canvases.n++] = cairo_create(svg);
@@ -823,18 +851,34 @@ bool drawPictures(const std::string& svgPath, const std::string& pngPath, double
         cairo_surface_destroy(image);
     }
     if (svg) cairo_surface_destroy(svg);
-    if (ok && !notes.empty()) {
-        // After the opening tag; the notes hold only numbers and fixed words.
-        size_t at = svgBytes.find("<svg");
-        at = at == std::string::npos ? at : svgBytes.find('>', at);
-        if (at != std::string::npos) {
-            std::string comment;
-            for (const std::string& n : notes) comment += "\n<!-- " + n + " -->";
-            svgBytes.insert(at + 1, comment);
-        }
-    }
-    return ok && (svgPath.empty() || writeFileAtomically(svgPath, svgBytes, error)) &&
-           (pngPath.empty() || writeFileAtomically(pngPath, pngBytes, error));
+    return ok;
+}
+
+// Draws both pictures and writes them. The SVG is written to its temporary
+// file as cairo makes it; it is renamed into place only when both pictures
+// were drawn, so a failure leaves no file, as before.
+bool drawPictures(const std::string& svgPath, const std::string& pngPath, double scale, bool meshGrid,
+                  std::string* error) {
+    const PageRect page = pictureExtent();
+    PngSize png;
+    if (!pngPath.empty() && !pngSize(page, scale, pngPath, png, error)) return false;
+    std::string pngBytes;
+    if (svgPath.empty())
+        return drawPictures(page, nullptr, svgPath, pngPath, png, meshGrid, pngBytes, error) &&
+               writeFileAtomically(pngPath, pngBytes, error);
+    std::string drawError;
+    bool drawn = false, refused = false;
+    const bool written = writeFileAtomically(
+        svgPath,
+        [&](TextSink& sink) {
+            drawn = drawPictures(page, &sink, svgPath, pngPath, png, meshGrid, pngBytes, &drawError);
+            // A write that failed is the sink's error, which names the cause.
+            refused = !drawn && sink.error == 0;
+            if (refused) throw std::runtime_error(drawError);
+        },
+        error);
+    if (refused && error) *error = drawError;
+    return written && (pngPath.empty() || writeFileAtomically(pngPath, pngBytes, error));
 }
 
 }  // namespace

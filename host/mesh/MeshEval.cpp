@@ -119,17 +119,32 @@ T coons(const T side[4], const T corner[4], double s, double t, Mul mul, Add add
 Pt mulPt(const Pt& p, double w) { return Pt{p.h * w, p.v * w}; }
 Pt addPt(const Pt& a, const Pt& b) { return Pt{a.h + b.h, a.v + b.v}; }
 
-// The patch at (s, t), whose line positions are x along I and y along J. On
-// the cell's border the side's own chain gives the point, so that vertices
-// come out exactly.
+// The patch at (s, t) from its sides' points there (bottom and top at the
+// line position of s, left and right at that of t) and its corners. On the
+// cell's border the side's own chain gives the point, so that vertices come
+// out exactly.
+Pt patchFrom(const Pt side[4], const Pt corner[4], double s, double t) {
+    if (t == 0) return side[kSideBottom];
+    if (t == 1) return side[kSideTop];
+    if (s == 0) return side[kSideLeft];
+    if (s == 1) return side[kSideRight];
+    return coons(side, corner, s, t, mulPt, addPt);
+}
+
+void cornerPoints(const Mesh& m, const MeshCell& c, Pt corner[4]) {
+    for (int k = 0; k < 4; ++k) corner[k] = m.verts[size_t(c.corner[k])].p;
+}
+
+// The patch at (s, t), whose line positions are x along I and y along J.
 Pt patchPoint(const Mesh& m, const MeshCell& c, double s, double t, double x, double y, Pt* ds, Pt* dt) {
     Pt side[4], dside[4];
-    side[kSideBottom] = chainAt(m, c.side[kSideBottom], x, &dside[kSideBottom]);
-    side[kSideTop] = chainAt(m, c.side[kSideTop], x, &dside[kSideTop]);
-    side[kSideLeft] = chainAt(m, c.side[kSideLeft], y, &dside[kSideLeft]);
-    side[kSideRight] = chainAt(m, c.side[kSideRight], y, &dside[kSideRight]);
+    const bool derivatives = ds || dt;  // the sides' derivatives only when asked for
+    for (CellSide k : {kSideBottom, kSideTop})
+        side[k] = chainAt(m, c.side[k], x, derivatives ? &dside[k] : nullptr);
+    for (CellSide k : {kSideLeft, kSideRight})
+        side[k] = chainAt(m, c.side[k], y, derivatives ? &dside[k] : nullptr);
     Pt corner[4];
-    for (int k = 0; k < 4; ++k) corner[k] = m.verts[size_t(c.corner[k])].p;
+    cornerPoints(m, c, corner);
     if (ds) {
         // d/ds: the bottom and top chains run with x = u0 + s (u1 - u0).
         const double du = c.u1 - c.u0;
@@ -144,11 +159,7 @@ Pt patchPoint(const Mesh& m, const MeshCell& c, double s, double t, double x, do
             dt->*f = dv * ((1 - s) * (dside[kSideLeft].*f) + s * (dside[kSideRight].*f)) - side[kSideBottom].*f +
                      side[kSideTop].*f - ((1 - s) * (corner[2].*f - corner[0].*f) + s * (corner[3].*f - corner[1].*f));
     }
-    if (t == 0) return side[kSideBottom];
-    if (t == 1) return side[kSideTop];
-    if (s == 0) return side[kSideLeft];
-    if (s == 1) return side[kSideRight];
-    return coons(side, corner, s, t, mulPt, addPt);
+    return patchFrom(side, corner, s, t);
 }
 
 // Colour or opacity terms of the blend: each side's two vertices and the
@@ -301,6 +312,33 @@ void loadCell(const Mesh& m, int i, int j, MeshCell& c) {
 
 Pt cellPoint(const Mesh& m, const MeshCell& c, double s, double t, Pt* ds, Pt* dt) {
     return patchPoint(m, c, s, t, along(s, c.u0, c.u1), along(t, c.v0, c.v1), ds, dt);
+}
+
+void cellPoints(const Mesh& m, const MeshCell& c, const std::vector<double>& s, const std::vector<double>& t,
+                std::vector<Pt>& out) {
+    const size_t ns = s.size(), nt = t.size();
+    std::vector<Pt> across(2 * ns), up(2 * nt);  // bottom and top at each s; left and right at each t
+    for (size_t a = 0; a < ns; ++a) {
+        const double x = along(s[a], c.u0, c.u1);
+        across[2 * a] = chainAt(m, c.side[kSideBottom], x, nullptr);
+        across[2 * a + 1] = chainAt(m, c.side[kSideTop], x, nullptr);
+    }
+    for (size_t b = 0; b < nt; ++b) {
+        const double y = along(t[b], c.v0, c.v1);
+        up[2 * b] = chainAt(m, c.side[kSideLeft], y, nullptr);
+        up[2 * b + 1] = chainAt(m, c.side[kSideRight], y, nullptr);
+    }
+    Pt corner[4];
+    cornerPoints(m, c, corner);
+    out.resize(ns * nt);
+    Pt side[4];
+    for (size_t b = 0; b < nt; ++b) {
+        side[kSideLeft] = up[2 * b], side[kSideRight] = up[2 * b + 1];
+        for (size_t a = 0; a < ns; ++a) {
+            side[kSideBottom] = across[2 * a], side[kSideTop] = across[2 * a + 1];
+            out[b * ns + a] = patchFrom(side, corner, s[a], t[b]);
+        }
+    }
 }
 
 Color cellColor(const Mesh& m, const MeshCell& c, double s, double t) {

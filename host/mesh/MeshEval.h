@@ -64,6 +64,10 @@ void loadCell(const Mesh& m, int i, int j, MeshCell& cell);
 // continued (the search needs that). The partial derivatives are written
 // when asked for.
 Pt cellPoint(const Mesh& m, const MeshCell& cell, double s, double t, Pt* ds = nullptr, Pt* dt = nullptr);
+// cellPoint at every (s[a], t[b]) into out[b * s.size() + a], each side's
+// chain evaluated once per parameter rather than once per point.
+void cellPoints(const Mesh& m, const MeshCell& cell, const std::vector<double>& s, const std::vector<double>& t,
+                std::vector<Pt>& out);
 Color cellColor(const Mesh& m, const MeshCell& cell, double s, double t);
 double cellOpacity(const Mesh& m, const MeshCell& cell, double s, double t);
 // Whether every side of the cell is one segment without knots: its patch is

@@ -1,5 +1,9 @@
 // Pictures of the document: known shapes give known pixel colours.
 #include <cairo.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cctype>
 #include <cmath>
@@ -516,6 +520,31 @@ TEST_F(Picture, SvgShadingOfALargeMeshIsBoundedAndSaysSo) {
     ASSERT_TRUE(qxh::renderSVG(file, &error)) << error;
     EXPECT_EQ(firstImageSize(readText(file)), std::make_pair(40L, 80L));
     EXPECT_EQ(readText(file).find("<!--"), std::string::npos);
+}
+
+// The SVG goes to its file as cairo makes it: a file that cannot take all of
+// it fails the pictures with the cause, and leaves neither picture nor a
+// temporary file behind.
+TEST_F(Picture, APictureItsFileCannotHoldLeavesNoFile) {
+    loadMesh(R"({"I": 2, "J": 2, "origin": [0, 0], "cell": [100, 100],
+        "nodes": [{"node": [1, 1], "color": {"kind": "rgb", "values": [1, 0, 0]}}]})");
+    const std::string svg = (dir / "doc.svg").string(), png = (dir / "doc.png").string();
+    std::string error;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1024;  // files stop at 1 KB; the SVG holds a picture of 800 x 800 pixels
+    void (*oldSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool drawn = qxh::renderPictures(svg, png, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(error, "cannot write " + svg + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(listing(dir), "");
+    // The same pictures with room for them.
+    EXPECT_TRUE(qxh::renderPictures(svg, png, &error)) << error;
+    EXPECT_EQ(listing(dir), "doc.png doc.svg");
 }
 
 // Each translucent group is composed aside at the picture's size: a PNG of

@@ -1,6 +1,8 @@
 // Evaluation through the mesh suite: every vertex is found at its own (u, v),
 // straight cells are bilinear, the search for (u, v) inverts evaluation, and
 // colours mix across kinds and clamp as the host's colour rules say.
+#include <cstring>
+
 #include "host/io/DocumentIO.h"
 #include "host/mesh/MeshEval.h"
 #include "mesh_fixture.h"
@@ -93,6 +95,31 @@ TEST_F(MeshEval, EveryVertexIsFoundAtItsOwnUV) {
         }
         EXPECT_EQ(seen, m->mesh->liveVertices);
     }
+}
+
+// The lattice of a cell, each side evaluated once per parameter, is the
+// very points that evaluating each place alone gives: on the border (the
+// vertices and knots' chains), inside, and a little outside the cell.
+TEST_F(MeshEval, CellLatticeIsEachPointEvaluatedAlone) {
+    ArtObject* art = load(kCurvedGrid);
+    curve(*art->mesh);
+    const qxh::Mesh& m = *art->mesh;
+    const std::vector<double> s = {0, 1.0 / 9, 0.25, 1.0 / 3, 0.5, 0.7, 8.0 / 9, 1}, t = {-0.1, 0, 0.3, 2.0 / 3, 1, 1.2};
+    qxh::MeshCell cell;
+    std::vector<Pt> lattice;
+    for (int j = 0; j < m.J; ++j)
+        for (int i = 0; i < m.I; ++i) {
+            qxh::loadCell(m, i, j, cell);
+            qxh::cellPoints(m, cell, s, t, lattice);
+            ASSERT_EQ(lattice.size(), s.size() * t.size());
+            for (size_t b = 0; b < t.size(); ++b)
+                for (size_t a = 0; a < s.size(); ++a) {
+                    const Pt alone = qxh::cellPoint(m, cell, s[a], t[b]), at = lattice[b * s.size() + a];
+                    SCOPED_TRACE(::testing::Message() << "cell " << i << ", " << j << " at " << s[a] << ", " << t[b]);
+                    EXPECT_EQ(std::memcmp(&alone, &at, sizeof alone), 0) << at.h << ", " << at.v << " for "
+                                                                         << alone.h << ", " << alone.v;
+                }
+        }
 }
 
 TEST_F(MeshEval, StraightCellsEvaluateBilinearly) {
