@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ColorFixture.h"
 #include "edit/ColorMove.h"
@@ -20,6 +22,24 @@ using qxt::sMeshVertexIterator;
 using qxt::Labels;
 
 class ColorMoveTest : public qxt::ColorTest {};
+
+// A colour command by name.
+struct ColourCommand {
+    const char* what;
+    std::function<int()> run;
+};
+
+// Each colour move on the selected meshes, and the clone `clone` last.
+std::vector<ColourCommand> WithClone(std::function<int()> clone) {
+    return {
+        {"Shift", [] { return qx::color::Shift(kAIMeshIAxis, kAIMeshAxisIncreasing); }},
+        {"Flip", [] { return qx::color::Flip(kAIMeshJAxis); }},
+        {"Rotate", [] { return qx::color::Rotate(1); }},
+        {"Spread", [] { return qx::color::Spread(kAIMeshJAxis, kAIMeshAxisDecreasing); }},
+        {"Pattern", [] { return qx::color::Pattern(0, 0); }},
+        {"Copy", std::move(clone)},
+    };
+}
 
 TEST_F(ColorMoveTest, ShiftTurnsARowOfFourRoundAndFourShiftsGiveItBack) {
     ArtObject* mesh = PaintedMesh(3, 2);
@@ -447,17 +467,7 @@ TEST_F(ColorMoveTest, ARotationThatCannotReadALaterRingGivesTheStateBeforeTheCli
 // with the next: each operation on two meshes (a clone on a source and two
 // targets), failed in its first and in its last mesh.
 TEST_F(ColorMoveTest, AFailedMeshIsGivenBackAndTheNextOneIsWorkedOn) {
-    const struct {
-        const char* what;
-        std::function<int()> run;
-    } ops[] = {
-        {"Shift", [] { return qx::color::Shift(kAIMeshIAxis, kAIMeshAxisIncreasing); }},
-        {"Flip", [] { return qx::color::Flip(kAIMeshJAxis); }},
-        {"Rotate", [] { return qx::color::Rotate(1); }},
-        {"Spread", [] { return qx::color::Spread(kAIMeshJAxis, kAIMeshAxisDecreasing); }},
-        {"Pattern", [] { return qx::color::Pattern(0, 0); }},
-        {"Copy", [] { return qx::color::Copy(0, 0); }},
-    };
+    const std::vector<ColourCommand> ops = WithClone([] { return qx::color::Copy(0, 0); });
     for (const auto& op : ops) {
         SCOPED_TRACE(op.what);
         const bool clone = std::string(op.what) == "Copy";
@@ -479,17 +489,7 @@ TEST_F(ColorMoveTest, AFailedMeshIsGivenBackAndTheNextOneIsWorkedOn) {
 // (is the node selected, is the whole mesh selected) reads as a normal
 // "no": it steers the work to a third, whole result.
 TEST_F(ColorMoveTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRunLeftIt) {
-    const struct {
-        const char* what;
-        std::function<int()> run;
-    } ops[] = {
-        {"Shift", [] { return qx::color::Shift(kAIMeshIAxis, kAIMeshAxisIncreasing); }},
-        {"Flip", [] { return qx::color::Flip(kAIMeshJAxis); }},
-        {"Rotate square", [] { return qx::color::Rotate(1); }},
-        {"Spread", [] { return qx::color::Spread(kAIMeshJAxis, kAIMeshAxisDecreasing); }},
-        {"Pattern", [] { return qx::color::Pattern(0, 0); }},
-        {"Copy", [] { return qx::color::Copy(1, 1); }},
-    };
+    const std::vector<ColourCommand> ops = WithClone([] { return qx::color::Copy(1, 1); });
     for (const auto& op : ops) {
         SCOPED_TRACE(op.what);
         std::string before, clean;
