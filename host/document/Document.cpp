@@ -42,6 +42,13 @@ bool isContainer(const ArtObject* a) {
 
 void markDisposed(ArtObject* a) {
     a->disposed = true;
+    // The record stays so that its handle is still known, but no call reads
+    // what it held again: give back its mesh, anchors and pixels now rather
+    // than at the session's end, where a long session would hold every
+    // working copy it ever disposed of.
+    a->mesh.reset();
+    std::vector<qxh::PathSegment>().swap(a->segments);
+    std::vector<std::uint8_t>().swap(a->image.pixels);
     Document& d = store().doc;
     if (d.keyArt == a) d.keyArt = nullptr;
     for (ArtObject* c : a->children) markDisposed(c);

@@ -120,6 +120,9 @@ TEST_F(MeshHandles, IteratorsOfDisposedArtMayOnlyBeReleased) {
     ASSERT_EQ(vx->GetSegment(v, 0, &s), kNoErr);
     ASSERT_EQ(mesh->GetSelection(m, &selection), kNoErr);
     ASSERT_EQ(art->DisposeArt(m), kNoErr);
+    // The record stays, so its handles are still known, but its mesh is
+    // given back at once: the calls below must not need it.
+    EXPECT_EQ(m->mesh, nullptr);
     AIRealPoint p{};
     EXPECT_EQ(vx->GetPoint(v, &p), kCantHappenErr);
     EXPECT_EQ(sg->Next(s), kCantHappenErr);
