@@ -239,13 +239,21 @@ struct Where {
     double u, v, s, t;
 };
 
-bool locate(const Mesh& m, double u, double v, Where& w) {
+// `kept`, when given, is a cell an earlier call of the same caller loaded,
+// still valid (the mesh has not changed since); it is used when the point
+// falls in it and replaced otherwise.
+bool locate(const Mesh& m, double u, double v, Where& w, MeshCell* kept = nullptr) {
     if (!hasGrid(m) || !(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return false;
     u = snapToLines(u, m.u);
     v = snapToLines(v, m.v);
     const int i = std::min(int(std::upper_bound(m.u.begin(), m.u.end(), u) - m.u.begin()) - 1, m.I - 1);
     const int j = std::min(int(std::upper_bound(m.v.begin(), m.v.end(), v) - m.v.begin()) - 1, m.J - 1);
-    w.cell = &cellOf(m, i, j, w.own);
+    if (kept) {
+        if (!kept->loaded || kept->i != i || kept->j != j) loadCell(m, i, j, *kept);
+        w.cell = kept;
+    } else {
+        w.cell = &cellOf(m, i, j, w.own);
+    }
     const MeshCell& c = *w.cell;
     u = snapToChain(snapToChain(u, c.side[kSideBottom]), c.side[kSideTop]);
     v = snapToChain(snapToChain(v, c.side[kSideLeft]), c.side[kSideRight]);
@@ -286,6 +294,7 @@ std::vector<CurveBox> chainBoxes(const Mesh& m) {
 void loadCell(const Mesh& m, int i, int j, MeshCell& c) {
     c.i = i;
     c.j = j;
+    c.loaded = true;
     c.u0 = m.u[size_t(i)];
     c.u1 = m.u[size_t(i) + 1];
     c.v0 = m.v[size_t(j)];
@@ -361,25 +370,42 @@ bool plainCell(const Mesh& m, const MeshCell& c) {
 
 // ---- evaluation ------------------------------------------------------------------------
 
-bool evalPoint(const Mesh& m, double u, double v, Pt& out) {
+namespace {
+
+// The evaluations, with the cell kept by the caller or, without one, the
+// index's last cell or a fresh one.
+bool pointAt(const Mesh& m, double u, double v, Pt& out, MeshCell* kept) {
     Where w;
-    if (!locate(m, u, v, w)) return false;
+    if (!locate(m, u, v, w, kept)) return false;
     out = patchPoint(m, *w.cell, w.s, w.t, w.u, w.v, nullptr, nullptr);
     return true;
 }
 
-bool evalColor(const Mesh& m, double u, double v, Color& out) {
+bool colorAt(const Mesh& m, double u, double v, Color& out, MeshCell* kept) {
     Where w;
-    if (!locate(m, u, v, w)) return false;
+    if (!locate(m, u, v, w, kept)) return false;
     out = blendColor(m, blendTerms(m, *w.cell, w.s, w.t, w.u, w.v));
     return true;
 }
 
-bool evalOpacity(const Mesh& m, double u, double v, double& out) {
+bool opacityAt(const Mesh& m, double u, double v, double& out, MeshCell* kept) {
     Where w;
-    if (!locate(m, u, v, w)) return false;
+    if (!locate(m, u, v, w, kept)) return false;
     out = blendOpacity(m, blendTerms(m, *w.cell, w.s, w.t, w.u, w.v));
     return true;
+}
+
+}  // namespace
+
+bool evalPoint(const Mesh& m, double u, double v, Pt& out) { return pointAt(m, u, v, out, nullptr); }
+bool evalColor(const Mesh& m, double u, double v, Color& out) { return colorAt(m, u, v, out, nullptr); }
+bool evalOpacity(const Mesh& m, double u, double v, double& out) { return opacityAt(m, u, v, out, nullptr); }
+bool evalPoint(const Mesh& m, double u, double v, Pt& out, MeshCell& kept) { return pointAt(m, u, v, out, &kept); }
+bool evalColor(const Mesh& m, double u, double v, Color& out, MeshCell& kept) {
+    return colorAt(m, u, v, out, &kept);
+}
+bool evalOpacity(const Mesh& m, double u, double v, double& out, MeshCell& kept) {
+    return opacityAt(m, u, v, out, &kept);
 }
 
 namespace {

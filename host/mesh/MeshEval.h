@@ -26,6 +26,14 @@ namespace qxh {
 bool evalPoint(const Mesh& m, double u, double v, Pt& out);
 bool evalColor(const Mesh& m, double u, double v, Color& out);
 bool evalOpacity(const Mesh& m, double u, double v, double& out);
+struct MeshCell;
+// The same, keeping the cell each loads in `kept` for the next call that
+// falls in it: for a caller that evaluates many points while the mesh does
+// not change (a line insertion works out all of its points first), so that
+// a cell's chains are walked once, not once per point.
+bool evalPoint(const Mesh& m, double u, double v, Pt& out, MeshCell& kept);
+bool evalColor(const Mesh& m, double u, double v, Color& out, MeshCell& kept);
+bool evalOpacity(const Mesh& m, double u, double v, double& out, MeshCell& kept);
 // (u, v) of a point on the mesh; false (writing nothing) when it is not on it.
 // Cells are tried row by row (j outer, i inner) where their curve bounds hold
 // the point: Newton iteration from (1/2, 1/2), at most 50 steps, converged at
@@ -56,6 +64,7 @@ struct MeshCell {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;  // the cell's line positions
     std::vector<ChainPart> side[4];         // by CellSide
     VertexId corner[4] = {kNone, kNone, kNone, kNone};  // nodes (i, j), (i+1, j), (i, j+1), (i+1, j+1)
+    bool loaded = false;  // set by loadCell
 };
 
 // Loads cell (i, j) (0 <= i < I, 0 <= j < J) of a mesh with a grid.

@@ -765,6 +765,7 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
     };
     auto finite = [](const Pt& p) { return std::isfinite(p.h) && std::isfinite(p.v); };
     std::vector<bool> iso(static_cast<size_t>(lines), false);
+    MeshCell kept;  // a crossing line's colour, opacity and controls all fall in one cell
     for (int c = 0; c < lines; ++c) {
         Cut& ct = cuts[size_t(c)];
         VertexId y = nodeOn(m, cut, k, c);
@@ -780,8 +781,8 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         double uu, vv;
         uvAt(at, across[size_t(c)], uu, vv);
         if (ct.onLine == kNone) {
-            if (!evalColor(m, uu, vv, ct.color)) ct.color = chainColor(m, cut, c, k, at);
-            if (!evalOpacity(m, uu, vv, ct.opacity)) ct.opacity = chainOpacity(m, cut, c, k, at);
+            if (!evalColor(m, uu, vv, ct.color, kept)) ct.color = chainColor(m, cut, c, k, at);
+            if (!evalOpacity(m, uu, vv, ct.opacity, kept)) ct.opacity = chainOpacity(m, cut, c, k, at);
             ct.spot = locateOnChain(m, cut, c, k, at);
             const MeshSegment& seg = m.segs[size_t(ct.spot.seg)];
             const int knots = knotCount(seg);
@@ -805,7 +806,7 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
             double u1, v1, u2, v2;
             uvAt(at, c0 + (c1 - c0) / 3, u1, v1);
             uvAt(at, c0 + 2 * (c1 - c0) / 3, u2, v2);
-            iso[size_t(c)] = evalPoint(m, u1, v1, ct.c1) && evalPoint(m, u2, v2, ct.c2);
+            iso[size_t(c)] = evalPoint(m, u1, v1, ct.c1, kept) && evalPoint(m, u2, v2, ct.c2, kept);
         }
     }
     // The new line's segments: cubics through the cells' iso-curves.
