@@ -370,42 +370,25 @@ bool plainCell(const Mesh& m, const MeshCell& c) {
 
 // ---- evaluation ------------------------------------------------------------------------
 
-namespace {
-
-// The evaluations, with the cell kept by the caller or, without one, the
-// index's last cell or a fresh one.
-bool pointAt(const Mesh& m, double u, double v, Pt& out, MeshCell* kept) {
+bool evalPoint(const Mesh& m, double u, double v, Pt& out, MeshCell* kept) {
     Where w;
     if (!locate(m, u, v, w, kept)) return false;
     out = patchPoint(m, *w.cell, w.s, w.t, w.u, w.v, nullptr, nullptr);
     return true;
 }
 
-bool colorAt(const Mesh& m, double u, double v, Color& out, MeshCell* kept) {
+bool evalColor(const Mesh& m, double u, double v, Color& out, MeshCell* kept) {
     Where w;
     if (!locate(m, u, v, w, kept)) return false;
     out = blendColor(m, blendTerms(m, *w.cell, w.s, w.t, w.u, w.v));
     return true;
 }
 
-bool opacityAt(const Mesh& m, double u, double v, double& out, MeshCell* kept) {
+bool evalOpacity(const Mesh& m, double u, double v, double& out, MeshCell* kept) {
     Where w;
     if (!locate(m, u, v, w, kept)) return false;
     out = blendOpacity(m, blendTerms(m, *w.cell, w.s, w.t, w.u, w.v));
     return true;
-}
-
-}  // namespace
-
-bool evalPoint(const Mesh& m, double u, double v, Pt& out) { return pointAt(m, u, v, out, nullptr); }
-bool evalColor(const Mesh& m, double u, double v, Color& out) { return colorAt(m, u, v, out, nullptr); }
-bool evalOpacity(const Mesh& m, double u, double v, double& out) { return opacityAt(m, u, v, out, nullptr); }
-bool evalPoint(const Mesh& m, double u, double v, Pt& out, MeshCell& kept) { return pointAt(m, u, v, out, &kept); }
-bool evalColor(const Mesh& m, double u, double v, Color& out, MeshCell& kept) {
-    return colorAt(m, u, v, out, &kept);
-}
-bool evalOpacity(const Mesh& m, double u, double v, double& out, MeshCell& kept) {
-    return opacityAt(m, u, v, out, &kept);
 }
 
 namespace {

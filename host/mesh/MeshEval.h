@@ -23,17 +23,14 @@ namespace qxh {
 // Each answers false (writing nothing) when the mesh has no grid or (u, v)
 // lies outside 0..1. At a vertex's own (u, v) they answer its position,
 // colour and opacity exactly as stored.
-bool evalPoint(const Mesh& m, double u, double v, Pt& out);
-bool evalColor(const Mesh& m, double u, double v, Color& out);
-bool evalOpacity(const Mesh& m, double u, double v, double& out);
 struct MeshCell;
-// The same, keeping the cell each loads in `kept` for the next call that
+// `kept`, when given, keeps the cell each call loads for the next call that
 // falls in it: for a caller that evaluates many points while the mesh does
 // not change (a line insertion works out all of its points first), so that
 // a cell's chains are walked once, not once per point.
-bool evalPoint(const Mesh& m, double u, double v, Pt& out, MeshCell& kept);
-bool evalColor(const Mesh& m, double u, double v, Color& out, MeshCell& kept);
-bool evalOpacity(const Mesh& m, double u, double v, double& out, MeshCell& kept);
+bool evalPoint(const Mesh& m, double u, double v, Pt& out, MeshCell* kept = nullptr);
+bool evalColor(const Mesh& m, double u, double v, Color& out, MeshCell* kept = nullptr);
+bool evalOpacity(const Mesh& m, double u, double v, double& out, MeshCell* kept = nullptr);
 // (u, v) of a point on the mesh; false (writing nothing) when it is not on it.
 // Cells are tried row by row (j outer, i inner) where their curve bounds hold
 // the point: Newton iteration from (1/2, 1/2), at most 50 steps, converged at

@@ -781,8 +781,8 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
         double uu, vv;
         uvAt(at, across[size_t(c)], uu, vv);
         if (ct.onLine == kNone) {
-            if (!evalColor(m, uu, vv, ct.color, kept)) ct.color = chainColor(m, cut, c, k, at);
-            if (!evalOpacity(m, uu, vv, ct.opacity, kept)) ct.opacity = chainOpacity(m, cut, c, k, at);
+            if (!evalColor(m, uu, vv, ct.color, &kept)) ct.color = chainColor(m, cut, c, k, at);
+            if (!evalOpacity(m, uu, vv, ct.opacity, &kept)) ct.opacity = chainOpacity(m, cut, c, k, at);
             ct.spot = locateOnChain(m, cut, c, k, at);
             const MeshSegment& seg = m.segs[size_t(ct.spot.seg)];
             const int knots = knotCount(seg);
@@ -806,7 +806,7 @@ bool insertGridLine(Mesh& m, GridAxis runsAlong, double x, int* newIndex) {
             double u1, v1, u2, v2;
             uvAt(at, c0 + (c1 - c0) / 3, u1, v1);
             uvAt(at, c0 + 2 * (c1 - c0) / 3, u2, v2);
-            iso[size_t(c)] = evalPoint(m, u1, v1, ct.c1, kept) && evalPoint(m, u2, v2, ct.c2, kept);
+            iso[size_t(c)] = evalPoint(m, u1, v1, ct.c1, &kept) && evalPoint(m, u2, v2, ct.c2, &kept);
         }
     }
     // The new line's segments: cubics through the cells' iso-curves.
