@@ -215,7 +215,9 @@ void dumpArt(TextSink& sink, const ArtObject& a, int depth) {
         out << "type" << a.type;
     out << ' ';
     dumpString(out, a.name);
-    out << " selected " << int(a.selected) << " hidden " << int(a.hidden) << " pixelPerfect " << int(a.pixelPerfect)
+    // A group's or compound path's own flag is never read back: the suites
+    // answer from its leaves, and so does the dump.
+    out << " selected " << int(isSelected(&a)) << " hidden " << int(a.hidden) << " pixelPerfect " << int(a.pixelPerfect)
         << " opacity " << Num{a.opacity} << " blendMode " << a.blendMode << " graphicStyle ";
     dumpString(out, a.graphicStyle);
     out << '\n';

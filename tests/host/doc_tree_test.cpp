@@ -1,6 +1,7 @@
 // The art tree through the Art suite: paint orders, reorder, duplicate,
 // dispose, selection attributes, tree walks and bounds.
 #include "doc_fixture.h"
+#include "host/io/DocumentIO.h"
 
 namespace {
 
@@ -349,6 +350,51 @@ TEST_F(ArtTree, GroupSelectionFollowsItsLeaves) {
     EXPECT_EQ(art->SetArtUserAttr(p1, 2, 2), kBadParameterErr);
     EXPECT_EQ(art->SetArtUserAttr(g, kArtSelected, 0), kNoErr);
     EXPECT_EQ(selected(p1), kArtHidden);
+}
+
+// The dump's `selected` of a layer, group or compound path is what the Art
+// suite answers for it, not the flag it was last given: a group whose leaves
+// are selected one by one reads selected only once the last one is.
+TEST_F(ArtTree, TheDumpShowsTheSelectionTheSuitesAnswer) {
+    ArtObject* g = make(kGroupArt, kPlaceAboveAll, nullptr, "G");
+    ArtObject* p1 = makePath(kPlaceInsideOnBottom, g, "p1", {corner(0, 0), corner(1, 0)});
+    ArtObject* cp = make(kCompoundPathArt, kPlaceInsideOnBottom, g, "CP");
+    ArtObject* c1 = makePath(kPlaceInsideOnBottom, cp, "c1", {corner(0, 0), corner(0, 1)});
+    ArtObject* c2 = makePath(kPlaceInsideOnBottom, cp, "c2", {corner(1, 1), corner(2, 1)});
+    // The stored flags say the opposite of the leaves: only the suites' rule may show.
+    g->selected = true;
+    cp->selected = true;
+    layer()->selected = true;
+
+    // The header line's `selected` word of the art named `name`.
+    auto dumped = [](const std::string& kind, const std::string& name) {
+        const std::string dump = qxh::dumpDocument(), head = kind + " \"" + name + "\" selected ";
+        const size_t at = dump.find(head);
+        if (at == std::string::npos) return -1;
+        return dump[at + head.size()] - '0';
+    };
+    auto answered = [&](ArtObject* a) {
+        ai::int32 attr = -1;
+        EXPECT_EQ(art->GetArtUserAttr(a, kArtSelected, &attr), kNoErr);
+        return attr == kArtSelected ? 1 : 0;
+    };
+    auto expectAgree = [&](int groupSelected, int compoundSelected) {
+        EXPECT_EQ(answered(g), groupSelected);
+        EXPECT_EQ(answered(cp), compoundSelected);
+        EXPECT_EQ(dumped("group", "G"), groupSelected) << "the group's dump line";
+        EXPECT_EQ(dumped("compoundPath", "CP"), compoundSelected) << "the compound path's dump line";
+        EXPECT_EQ(dumped("layer", layer()->name), answered(layer())) << "the layer's dump line";
+    };
+    expectAgree(0, 0);
+    for (ArtObject* leaf : {p1, c1, c2}) {
+        SCOPED_TRACE(leaf->name);
+        EXPECT_EQ(art->SetArtUserAttr(leaf, kArtSelected, kArtSelected), kNoErr);
+        expectAgree(leaf == c2 ? 1 : 0, leaf == c2 ? 1 : 0);
+    }
+    EXPECT_EQ(dumped("layer", layer()->name), 1);
+    g->selected = false;
+    cp->selected = false;
+    expectAgree(1, 1);
 }
 
 TEST_F(ArtTree, PixelPerfectFlag) {

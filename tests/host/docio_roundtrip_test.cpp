@@ -294,7 +294,7 @@ TEST_F(Dump, ShowsEveryPropertyInAFixedForm) {
       "key": "m",
       "layers": [{"name": "L", "children": [
         {"type": "group", "name": "g", "selected": true, "children": [
-          {"type": "path", "name": "p", "opacity": 0.1, "graphicStyle": "[QX][Node]", "closed": true,
+          {"type": "path", "name": "p", "selected": true, "opacity": 0.1, "graphicStyle": "[QX][Node]", "closed": true,
            "style": {"fillColor": {"kind": "cmyk", "values": [0, 0.25, 0.5, 1]}, "width": 0.5, "cap": 2},
            "segments": [{"p": [1, 2], "out": [3, 4], "corner": true},
                         {"p": [-0.0, 1e-7], "in": [5, 6], "selected": true}]}]},
@@ -312,7 +312,7 @@ TEST_F(Dump, ShowsEveryPropertyInAFixedForm) {
               "  style fill 1 gray(0) stroke 1 gray(1) width 1 cap 0\n"
               "  group \"g\" selected 1 hidden 0 pixelPerfect 1 opacity 1 blendMode 0 graphicStyle \"\"\n"
               "    style fill 1 gray(0) stroke 1 gray(1) width 1 cap 0\n"
-              "    path \"p\" selected 0 hidden 0 pixelPerfect 1 opacity 0.10000000000000001 blendMode 0 "
+              "    path \"p\" selected 1 hidden 0 pixelPerfect 1 opacity 0.10000000000000001 blendMode 0 "
               "graphicStyle \"[QX][Node]\"\n"
               "      style fill 1 cmyk(0 0.25 0.5 1) stroke 1 gray(1) width 0.5 cap 2\n"
               "      closed 1 segments 2\n"
