@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../mesh/ArtHold.h"
+#include "../mesh/MeshBackup.h"
 #include "../mesh/MeshLine.h"
 #include "../mesh/MeshPart.h"
 #include "../mesh/PlainSegment.h"
@@ -11,6 +12,10 @@
 using namespace qx::s;
 
 namespace {
+
+// What became of one mesh: cut or bridged, left alone with nothing to do,
+// or left as it was after a failure.
+enum class Outcome { kDone, kRefused, kFailed };
 
 // ---- the cut --------------------------------------------------------------
 
@@ -116,10 +121,10 @@ Side ReadSide(ArtObject* mesh, AIMeshSelection selection, ai::int32 i, ai::int32
 // node, the shape of anchors lo..hi of the record: the chain is made one
 // cubic (its vertices joined into knots, the knots deleted), gets the
 // recorded anchors as knots with every Bezier point, and each anchor that
-// was a vertex between nodes (and, with `bridgeToo`, the bridge point) is a
-// vertex again with its look. A failed step is thrown.
+// was a vertex between nodes is a vertex again with its look. A failed step
+// is thrown.
 void RebuildChain(ArtObject* mesh, AIMeshSelection selection, const Side& side, ai::int32 i, ai::int32 j,
-                  int lo, int hi, bool bridgeToo) {
+                  int lo, int hi) {
     const std::vector<Anchor>& a = side.anchors;
     ZF_MakeSegmentPlain(mesh, i, j, side.axis, kAIMeshAxisIncreasing);
     CSegmentHold segment;
@@ -142,8 +147,7 @@ void RebuildChain(ArtObject* mesh, AIMeshSelection selection, const Side& side, 
     int base = 0;
     for (int m = 0; m < inner; ++m) {
         const Anchor& at = a[size_t(lo + 1 + m)];
-        const bool vertex = at.mark == kBetween || (bridgeToo && at.mark == kEndOrBridge);
-        if (!vertex) continue;
+        if (at.mark != kBetween) continue;
         Check(sMeshSegmentIterator->Split(segment.s, m - base));
         CVertexHold made;
         Check(sMeshSegmentIterator->GetEnd(segment.s, &made.v));
@@ -176,8 +180,8 @@ void BuildBridge(ArtObject* mesh, AIMeshSelection selection, bool alongI, ai::in
     for (int s = 0; s < 2; ++s) {
         const Side& side = *sides[s];
         const ai::int32 ni = alongI ? n : side.i, nj = alongI ? side.j : n;
-        RebuildChain(mesh, selection, side, side.i, side.j, 0, side.bridge, false);
-        RebuildChain(mesh, selection, side, ni, nj, side.bridge, int(side.anchors.size()) - 1, false);
+        RebuildChain(mesh, selection, side, side.i, side.j, 0, side.bridge);
+        RebuildChain(mesh, selection, side, ni, nj, side.bridge, int(side.anchors.size()) - 1);
         CVertexHold node;
         Check(sMesh->GetNode(mesh, ni, nj, &node.v));
         const Anchor& bridge = side.anchors[size_t(side.bridge)];
@@ -200,38 +204,93 @@ void BuildBridge(ArtObject* mesh, AIMeshSelection selection, bool alongI, ai::in
     Check(sMeshSegmentIterator->SetPoints(line.s, 2, &c2));
 }
 
+// The grid line the selected side nodes mark: true with its index in cutI
+// (a line of constant i) or cutJ (constant j), the other 0; false when they
+// mark none or more than one. A failed query is thrown.
+bool CutPos(ArtObject* mesh, int& cutI, int& cutJ) {
+    CSelectionHold selection;
+    selection.Get(mesh);
+    ai::int32 cellsI = 0, cellsJ = 0;
+    ReadMeshSize(mesh, cellsI, cellsJ);
+    int ci = 0, cj = 0;
+    if (cellsI > 1)
+        for (ai::int32 i = 1; i < cellsI; ++i) {
+            if (NodeSelected(mesh, selection.s, i, 0)) {
+                if (ci) return false;
+                ci = i;
+            }
+            if (NodeSelected(mesh, selection.s, i, cellsJ)) {
+                if (ci && ci != i) return false;
+                ci = i;
+            }
+        }
+    if (cellsJ > 1)
+        for (ai::int32 j = 1; j < cellsJ; ++j) {
+            if (NodeSelected(mesh, selection.s, 0, j)) {
+                if (ci || cj) return false;
+                cj = j;
+            }
+            if (NodeSelected(mesh, selection.s, cellsI, j)) {
+                if (ci || (cj && cj != j)) return false;
+                cj = j;
+            }
+        }
+    if (!ci && !cj) return false;
+    cutI = ci;
+    cutJ = cj;
+    return true;
+}
+
+// The bridge on one mesh. The new line cannot be taken out again exactly (a
+// vertex split out anew gets the host's (u, v), not its own), so a copy made
+// before the first change takes the mesh's place when a later step fails,
+// and *meshRef then names it.
+Outcome Bridge(ArtObject** meshRef) {
+    ArtObject* mesh = *meshRef;
+    CMeshBackup backup;
+    try {
+        CSelectionHold selection;
+        ai::int32 cellsI = 0, cellsJ = 0;
+        ReadMeshSize(mesh, cellsI, cellsJ);
+        if (cellsI > 1 && cellsJ > 1) return Outcome::kRefused;
+        selection.Get(mesh);
+        if (sMeshSelection->IsFull(selection.s)) return Outcome::kRefused;
+        Side sides[2];
+        bool alongI = true;
+        ai::int32 cell = 0;
+        bool found = cellsJ == 1 && ChooseCell(mesh, selection.s, true, cellsI, cell, sides[0], sides[1]);
+        if (!found && cellsI == 1) {
+            alongI = false;
+            found = ChooseCell(mesh, selection.s, false, cellsJ, cell, sides[0], sides[1]);
+        }
+        if (!found) return Outcome::kRefused;
+
+        // The sides become one cubic each, so that the new line cuts them
+        // cleanly; they are rebuilt from the record afterwards.
+        backup.Make(mesh);
+        for (const Side& side : sides) ZF_MakeSegmentPlain(mesh, side.i, side.j, side.axis, kAIMeshAxisIncreasing);
+        const AIReal at = AIReal(float(cell) + 0.5f);
+        ai::int32 n = -1;  // the new line, where the host put it
+        Check(alongI ? sMesh->InsertU(mesh, at, &n) : sMesh->InsertV(mesh, at, &n));
+        if (n != cell + 1) throw ASErr(kBadParameterErr);
+        Side* both[2] = {&sides[0], &sides[1]};
+        BuildBridge(mesh, selection.s, alongI, n, both);
+        Check(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected));
+        selection.Release();
+        backup.Commit();
+        return Outcome::kDone;
+    } catch (...) {
+    }
+    if (ArtObject* standing = backup.Restore()) *meshRef = standing;
+    return Outcome::kFailed;
+}
+
 }  // namespace
 
 int GetCutPos(ArtObject* mesh, int* cutI, int* cutJ) {
     try {
-        CSelectionHold selection;
-        selection.Get(mesh);
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
         int ci = 0, cj = 0;
-        if (cellsI > 1)
-            for (ai::int32 i = 1; i < cellsI; ++i) {
-                if (NodeSelected(mesh, selection.s, i, 0)) {
-                    if (ci) return 1;
-                    ci = i;
-                }
-                if (NodeSelected(mesh, selection.s, i, cellsJ)) {
-                    if (ci && ci != i) return 1;
-                    ci = i;
-                }
-            }
-        if (cellsJ > 1)
-            for (ai::int32 j = 1; j < cellsJ; ++j) {
-                if (NodeSelected(mesh, selection.s, 0, j)) {
-                    if (ci || cj) return 1;
-                    cj = j;
-                }
-                if (NodeSelected(mesh, selection.s, cellsI, j)) {
-                    if (ci || (cj && cj != j)) return 1;
-                    cj = j;
-                }
-            }
-        if (!ci && !cj) return 1;
+        if (!CutPos(mesh, ci, cj)) return 1;
         *cutI = ci;
         *cutJ = cj;
         return 0;
@@ -241,85 +300,44 @@ int GetCutPos(ArtObject* mesh, int* cutI, int* cutJ) {
 }
 
 int BridgeTool(ArtObject** meshRef) {
-    ArtObject* mesh = *meshRef;
-    bool changing = false;  // the sides are being changed: a failure rebuilds them
-    bool inserted = false;
-    bool alongI = true;
-    ai::int32 cell = 0;
-    ai::int32 n = -1;  // the new line, where the host put it
-    Side sides[2];
-    CSelectionHold selection;
-    try {
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
-        if (cellsI > 1 && cellsJ > 1) return 1;
-        selection.Get(mesh);
-        if (sMeshSelection->IsFull(selection.s)) return 1;
-        bool found = cellsJ == 1 && ChooseCell(mesh, selection.s, true, cellsI, cell, sides[0], sides[1]);
-        if (!found && cellsI == 1) {
-            alongI = false;
-            found = ChooseCell(mesh, selection.s, false, cellsJ, cell, sides[0], sides[1]);
-        }
-        if (!found) return 1;
-
-        // The sides become one cubic each, so that the new line cuts them
-        // cleanly; they are rebuilt from the record afterwards.
-        changing = true;
-        for (const Side& side : sides) ZF_MakeSegmentPlain(mesh, side.i, side.j, side.axis, kAIMeshAxisIncreasing);
-        const AIReal at = AIReal(float(cell) + 0.5f);
-        Check(alongI ? sMesh->InsertU(mesh, at, &n) : sMesh->InsertV(mesh, at, &n));
-        inserted = true;
-        if (n != cell + 1) throw ASErr(kBadParameterErr);
-        Side* both[2] = {&sides[0], &sides[1]};
-        BuildBridge(mesh, selection.s, alongI, n, both);
-        Check(sArt->SetArtUserAttr(mesh, kArtSelected, kArtSelected));
-        return 0;
-    } catch (...) {
-        if (!changing) return 1;
-    }
-    // Put both sides back as recorded: the new line goes first, so that each
-    // side again runs from node to node in one chain.
-    try {
-        if (inserted) {
-            // The line the host reported; one it did not report can only be
-            // where a line at cell + 0.5 lands.
-            const AIReal line = AIReal(n >= 0 ? n : cell + 1);
-            Check(alongI ? sMesh->DeleteGridLine(mesh, line, AIReal(0.5))
-                         : sMesh->DeleteGridLine(mesh, AIReal(0.5), line));
-        }
-        for (const Side& side : sides)
-            RebuildChain(mesh, selection.s, side, side.i, side.j, 0, int(side.anchors.size()) - 1, true);
-    } catch (...) {
-    }
-    return 1;
+    return Bridge(meshRef) == Outcome::kDone ? 0 : 1;
 }
 
 int MeshCutter() {
-    ForEachSelectedMesh([](ArtObject* mesh) {
-        int cutI = 0, cutJ = 0;
-        if (GetCutPos(mesh, &cutI, &cutJ)) {
-            BridgeTool(&mesh);
-            return;
+    // Each mesh on its own; a mesh whose work failed is left as it was and
+    // the next one is handled, and the answer says that one failed.
+    CSelectedArt meshes(kMeshArt);
+    if (meshes.Result() != kNoErr) return 1;
+    bool failed = false;
+    for (ai::int32 k = 0; k < meshes.Count(); ++k) {
+        ArtObject* mesh = meshes[k];
+        try {
+            int cutI = 0, cutJ = 0;
+            if (!CutPos(mesh, cutI, cutJ)) {
+                failed |= Bridge(&mesh) == Outcome::kFailed;
+                continue;
+            }
+            ai::int32 cellsI = 0, cellsJ = 0;
+            ReadMeshSize(mesh, cellsI, cellsJ);
+            // Both halves are made directly above the mesh, the second after
+            // the first, so the half with the lower indices lies above. A
+            // failure disposes of whichever half exists and keeps the mesh.
+            CNewArtHold first, second;
+            const bool made =
+                cutI ? !MakeMeshPart(mesh, &first.art, 0, cutI, 0, cellsJ) &&
+                           !MakeMeshPart(mesh, &second.art, cutI, cellsI, 0, cellsJ)
+                     : !MakeMeshPart(mesh, &first.art, 0, cellsI, 0, cutJ) &&
+                           !MakeMeshPart(mesh, &second.art, 0, cellsI, cutJ, cellsJ);
+            if (!made) throw ASErr(kBadParameterErr);
+            // Disposing of the mesh takes its selection with it (its selected
+            // attribute is not cleared first, which a refused disposal would
+            // leave behind).
+            Check(sArt->DisposeArt(mesh));
+            first.Keep();
+            second.Keep();
+        } catch (...) {
+            failed = true;
         }
-        ai::int32 cellsI = 0, cellsJ = 0;
-        ReadMeshSize(mesh, cellsI, cellsJ);
-        // Both halves are made directly above the mesh, the second after the
-        // first, so the half with the lower indices lies above. A failure
-        // disposes of whichever half exists and keeps the mesh.
-        CNewArtHold first, second;
-        if (cutI) {
-            if (MakeMeshPart(mesh, &first.art, 0, cutI, 0, cellsJ)) return;
-            if (MakeMeshPart(mesh, &second.art, cutI, cellsI, 0, cellsJ)) return;
-        } else {
-            if (MakeMeshPart(mesh, &first.art, 0, cellsI, 0, cutJ)) return;
-            if (MakeMeshPart(mesh, &second.art, 0, cellsI, cutJ, cellsJ)) return;
-        }
-        // Disposing of the mesh takes its selection with it (its selected
-        // attribute is not cleared first, which a refused disposal would
-        // leave behind).
-        Check(sArt->DisposeArt(mesh));
-        first.Keep();
-        second.Keep();
-    });
-    return 0;
+    }
+    return failed ? 1 : 0;
 }

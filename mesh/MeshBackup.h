@@ -44,21 +44,28 @@ public:
         fCopy = nullptr;
     }
 
-private:
-    void Restore() noexcept {
+    // Gives the copy the mesh's place now, as the holder would when it
+    // goes, for a caller that hands on the art now standing there: the copy,
+    // or the mesh when the host would not dispose of it; the mesh, or null
+    // before Make, when nothing was copied or the work was committed.
+    ArtObject* Restore() noexcept {
         using namespace qx::s;
-        if (!fCopy) return;
+        if (!fCopy) return fMesh;
         ArtObject* copy = fCopy;
         fCopy = nullptr;
         if (sArt->DisposeArt(fMesh) != kNoErr) {
             sArt->DisposeArt(copy);  // the mesh stays as far as it got
-            return;
+            return fMesh;
         }
+        fMesh = copy;
         try {
             fSelection.PutBack(copy);
         } catch (...) {
         }
+        return copy;
     }
+
+private:
 
     ArtObject* fMesh = nullptr;
     ArtObject* fCopy = nullptr;  // null until made, and once committed or restored

@@ -95,15 +95,15 @@ TEST_F(ConstructFaultTest, EveryFailedHostCallLeavesTheDocumentBeforeOrDone) {
     for (const Op& op : ops) SweepDocument(op);
 }
 
-// The bridge works in place: after a failure its sides are rebuilt as they
-// were read (every knot, Bezier point and vertex, with their looks).
+// The bridge works in place: after a failure the mesh that stands (the copy
+// made before the first change) has both sides as they were read (every
+// knot, Bezier point and vertex, with their looks).
 TEST_F(ConstructFaultTest, AFailedBridgeRebuildsBothSides) {
-    ArtObject* mesh = nullptr;
     std::vector<qxt::LineRead> before, after;
     std::pair<ai::int32, ai::int32> size;
     qxt::FaultSweep([&] { StartSession(); },
                     [&] {
-                        mesh = Strip();
+                        ArtObject* mesh = Strip();
                         before = Shape(mesh);
                         size = Size(mesh);
                     },
@@ -111,6 +111,7 @@ TEST_F(ConstructFaultTest, AFailedBridgeRebuildsBothSides) {
                     [&](const std::string& faulted) {
                         ExpectClean(faulted);
                         ASSERT_EQ(Meshes().size(), 1u);
+                        ArtObject* mesh = Meshes()[0];
                         ExpectSound(mesh);
                         const std::vector<qxt::LineRead> now = Shape(mesh);
                         if (faulted.empty()) {

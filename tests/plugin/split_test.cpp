@@ -2,6 +2,11 @@
 // with a new line through two selected vertices.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "ConstructFixture.h"
 #include "construct/Split.h"
 
@@ -231,23 +236,85 @@ TEST_F(SplitTest, EveryCellOfTheButtonsDoesItsWork) {
 namespace {
 
 // The sides were made plain for the new line: when the line cannot be
-// inserted, or a later step fails, both are rebuilt as they were read.
-TEST_F(BridgeTest, AFailureRebuildsBothSidesAsRecorded) {
+// inserted, or a later step fails, the copy made before the first change
+// takes the mesh's place, and the tool names it.
+TEST_F(BridgeTest, AFailureGivesTheMeshBackAsItWas) {
     for (const char* step : {"Mesh.InsertV", "MeshSegment.Split", "MeshVertex.SetColor"}) {
         SCOPED_TRACE(step);
         StartSession();
         ArtObject* mesh = Strip();
         const std::vector<qxt::LineRead> before = Shape(mesh);
+        const std::string dump = qxt::DumpAtRealPrecision();
         qxh::watch().faults.failNth(step, 1);
         ArtObject* ref = mesh;
         EXPECT_EQ(BridgeTool(&ref), 1);
         EXPECT_EQ(qxh::watch().faults.injected, 1);
         qxh::watch().faults.clear();
-        ExpectSound(mesh);
-        EXPECT_EQ(Size(mesh), std::make_pair(1, 4));
-        EXPECT_EQ(Shape(mesh), before);
-        EXPECT_EQ(Selected(mesh), (qxt::Labels{"0,1+J", "1,1+J"}));
+        ASSERT_TRUE(qxh::isLive(ref)) << "the tool names the mesh that stands now";
+        ExpectSound(ref);
+        EXPECT_EQ(Size(ref), std::make_pair(1, 4));
+        EXPECT_EQ(Shape(ref), before);
+        EXPECT_EQ(Selected(ref), (qxt::Labels{"0,1+J", "1,1+J"}));
+        EXPECT_EQ(qxt::DumpAtRealPrecision(), dump);
         ExpectClean();
+    }
+}
+
+// Every host call of the click failed in turn, on a strip whose long sides
+// hold knots and vertices between nodes (their (u, v) the host's own after
+// splits) and on a strip whose vertices lie at shares of their own beside a
+// path: the document is as before or as the clean run leaves it, each vertex
+// with its (u, v), and a failure is answered. Only a failed answer with no
+// code (a yes/no question, a count) may steer the work elsewhere; then the
+// meshes are sound and the path stays.
+TEST_F(BridgeTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRunLeftIt) {
+    const std::function<void()> fixtures[] = {
+        [&] { Strip(); },
+        [] {
+            const std::optional<std::string> error = qxh::loadDocumentText(
+                R"({"version": 1, "layers": [{"name": "L", "children": [)"
+                R"({"type": "path", "name": "p", "segments": [{"p": [0, 0]}, {"p": [5, 5]}]},)"
+                R"( {"type": "mesh", "id": "m", "selected": true, "grid": {"I": 1, "J": 3, "origin": [0, 0], "cell": [10, 10],)"
+                R"( "chains": [{"from": [0, 1], "to": [0, 2], "vertices": [{"at": 0.4, "selected": true}]},)"
+                R"( {"from": [1, 1], "to": [1, 2], "vertices": [{"at": 0.6, "selected": true}], "knots": [1, 0]}]}}]}]})");
+            ASSERT_FALSE(error) << *error;
+        },
+    };
+    for (size_t f = 0; f < std::size(fixtures); ++f) {
+        SCOPED_TRACE(testing::Message() << "fixture " << f);
+        std::string before, clean;
+        size_t paths = 0;
+        int answer = 0, answered = 0;
+        qxt::FaultSweep([&] { StartSession(); },
+                        [&] {
+                            fixtures[f]();
+                            before = qxt::DumpAtRealPrecision();
+                            paths = PathArts().size();
+                        },
+                        [&] { answer = MeshCutter(); },
+                        [&](const std::string& faulted) {
+                            ExpectClean(faulted);
+                            for (ArtObject* m : Meshes()) ExpectSound(m);
+                            const std::string dump = qxt::DumpAtRealPrecision();
+                            if (faulted.empty()) {
+                                clean = dump;
+                                EXPECT_EQ(answer, 0);
+                                EXPECT_NE(clean, before) << "the fixture gives the bridge no work";
+                                return;
+                            }
+                            if (qxt::AnswersDirectly(faulted)) {
+                                EXPECT_EQ(PathArts().size(), paths) << "the path stays";
+                                EXPECT_EQ(Meshes().size(), 1u);
+                                return;
+                            }
+                            EXPECT_TRUE(dump == before || dump == clean)
+                                << "the document is neither as before nor the clean result:\n" << dump;
+                            if (dump != clean) {
+                                EXPECT_NE(answer, 0) << "a failure answered as success";
+                                ++answered;
+                            }
+                        });
+        EXPECT_GT(answered, 0);
     }
 }
 
@@ -287,6 +354,7 @@ TEST_F(BridgeTest, TheRollBackDeletesTheLineTheHostReported) {
     const int result = BridgeTool(&ref);
     qx::s::sMesh = gRealMesh;
     EXPECT_EQ(result, 1);
+    mesh = ref;
     ExpectSound(mesh);
     ASSERT_EQ(Size(mesh), std::make_pair(1, 4));
     EXPECT_EQ(lines(), before);
