@@ -48,6 +48,23 @@ std::string scaledDown(double left, double bottom, double right, double top, dou
     return text;
 }
 
+std::string leftOut(double left, double bottom, double right, double top, double perUnit) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "the shading of the mesh over (%g, %g)..(%g, %g) is left out: a picture of it at %g pixels per unit "
+                  "cannot be laid down (its matrix has no inverse)",
+                  left, bottom, right, top, perUnit);
+    return text;
+}
+
+// Whether cairo takes `m` as the matrix of a context: its test is that the
+// determinant is a finite number other than 0, the same the page's scale
+// keeps to (drawDocument).
+bool drawable(const cairo_matrix_t& m) {
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    return std::isfinite(det) && det != 0;
+}
+
 // The contexts one walk of the document draws on at once: a PNG's and an
 // SVG's, so that what is costly to work out (a mesh's samples) is worked out
 // once for both.
@@ -566,9 +583,21 @@ void renderMesh(const Canvases& canvases, const ArtObject& art, double opacity) 
             if (width > 0 && height > 0) l.perUnit = std::min(l.perUnit, std::sqrt(kVectorMeshBudget / width / height));
             l.w = std::max(1.0, std::ceil(width * l.perUnit)), l.h = std::max(1.0, std::ceil(height * l.perUnit));
             if (l.perUnit > 0 && l.w <= kMaxPixels && l.h <= kMaxPixels) {
+                // The picture is laid down through the canvas's matrix scaled
+                // by 1 / perUnit. For a mesh past about 2e158 units long
+                // (6e157 both ways; a huge mesh an alignment flattened to a
+                // line, say) that matrix's determinant passes the largest
+                // double and cairo would refuse it, failing the whole SVG: the
+                // shading is left out, and the SVG says so.
+                cairo_matrix_t laid = l.toDevice;
+                cairo_matrix_translate(&laid, left, top);
+                cairo_matrix_scale(&laid, 1 / l.perUnit, -1 / l.perUnit);
                 cairo_matrix_t toPicture;
                 cairo_matrix_init(&toPicture, l.perUnit, 0, 0, -l.perUnit, -left * l.perUnit, top * l.perUnit);
-                newPicture(shade[k], toPicture, PixelBox{0, 0, int(l.w), int(l.h)});
+                if (drawable(laid))
+                    newPicture(shade[k], toPicture, PixelBox{0, 0, int(l.w), int(l.h)});
+                else
+                    note(cr, leftOut(left, bottom, right, top, l.perUnit * l.px));
             }
         }
         if (shade[k].picture) shades.shade[shades.n++] = &shade[k];

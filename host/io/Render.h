@@ -28,8 +28,10 @@ PageRect pictureExtent();
 // pixels: the largest that fits. So any page whose edges are finite numbers
 // gives a picture. A mesh's shading in the SVG is a picture of at most 4096 x
 // 4096 pixels, and the SVG says so in a comment when it had to be smaller
-// than 4 pixels per unit. With `meshGrid`, every visible mesh's grid is drawn
-// on top of the picture as a mesh tool shows it (renderMeshGrid).
+// than 4 pixels per unit, or left out because cairo cannot lay a picture that
+// sparse (a mesh past about 2e158 units long). With `meshGrid`, every visible
+// mesh's grid is drawn on top of the picture as a mesh tool shows it
+// (renderMeshGrid).
 bool renderSVG(const std::string& path, std::string* error, bool meshGrid = false);
 bool renderPNG(const std::string& path, std::string* error, double scale = 1.0, bool meshGrid = false);
 // Both pictures, the same as the two calls above give, drawn in one walk of

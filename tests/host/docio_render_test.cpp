@@ -584,3 +584,79 @@ TEST_F(Picture, MeshesWithPointsThatAreNotFiniteDrawNoShading) {
         ASSERT_TRUE(qxh::renderPNG((dir / "doc.png").string(), &error)) << error;
     }
 }
+
+// A mesh past about 2e158 units long (6e157 both ways) would lay its
+// shading's picture in the SVG through a matrix whose determinant passes the
+// largest double, which cairo refuses for the whole picture: its shading is
+// left out instead (the SVG says so), and both pictures are made at their
+// size. Meshes just short of that, and meshes of ordinary size flattened to
+// a line or a point, keep their shading, as does a mesh beside them.
+TEST_F(Picture, MeshesTooLargeForAShadingPictureLeaveOnlyTheirShadingOut) {
+    struct Case {
+        const char* name;
+        const char* grid;  // the odd mesh's
+        bool leftOut;      // whether its shading is left out
+    } cases[] = {
+        {"1e160 wide, 1 high", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [1e160, 1]})", true},
+        {"1e300 wide, 1 high", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [1e300, 1]})", true},
+        {"a line 1e300 long", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [1e300, 0]})", true},
+        {"a line 1e160 high", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [0, 1e160]})", true},
+        {"a line 1.6e308 long, with handles across it",  // as an alignment flattens a mesh that large
+         R"({"I": 1, "J": 1, "nodes": [{"p": [-8e307, 0]}, {"p": [8e307, 0]}, {"p": [-8e307, 0]}, {"p": [8e307, 0]}],
+             "jLines": [[{"segments": [{"points": [[-2.6e307, 0], [2.6e307, 0]]}]}],
+                        [{"segments": [{"points": [[-2.6e307, 0], [2.6e307, 0]]}]}]],
+             "iLines": [[{"segments": [{"points": [[-8e307, 5.3e307], [-8e307, -5.3e307]]}]}],
+                        [{"segments": [{"points": [[8e307, 5.3e307], [8e307, -5.3e307]]}]}]]})",
+         true},
+        {"1e158 by 1e158", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [1e158, 1e158]})", true},
+        {"1e158 wide, 1 high", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [1e158, 1]})", false},
+        {"5e157 by 5e157", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [5e157, 5e157]})", false},
+        {"no height", R"({"I": 2, "J": 1, "origin": [0, 0], "cell": [50, 0]})", false},
+        {"no width", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [0, 100]})", false},
+        {"a point", R"({"I": 1, "J": 1, "origin": [0, 0], "cell": [0, 0]})", false},
+    };
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t k = text.find(what); k != std::string::npos; k = text.find(what, k + 1)) ++n;
+        return n;
+    };
+    // A mesh of ordinary size beside the odd one, red all over.
+    auto red = [](const char* node) {
+        return std::string(R"({"node": )") + node + R"(, "color": {"kind": "rgb", "values": [1, 0, 0]}})";
+    };
+    const std::string beside = R"({"type": "mesh", "grid": {"I": 1, "J": 1, "origin": [10, 10], "cell": [10, 10], )" +
+                               std::string(R"("nodes": [)") + red("[0, 0]") + ", " + red("[1, 0]") + ", " +
+                               red("[0, 1]") + ", " + red("[1, 1]") + "]}}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto error = qxh::loadDocumentText(R"({"layers": [{"children": [{"type": "mesh", "grid": )" +
+                                           std::string(c.grid) + "}, " + beside + "]}]}");
+        ASSERT_FALSE(error) << *error;
+        page = qxh::pictureExtent();
+        scale = std::min(4.0, 500 / (page.right - page.left));  // a PNG at most about 500 pixels wide
+        const std::string svgFile = (dir / "doc.svg").string(), pngFile = (dir / "doc.png").string();
+        std::string why;
+        if (!qxh::renderPictures(svgFile, pngFile, &why, scale)) {
+            ADD_FAILURE() << "a mesh too large for a picture of its shading failed the pictures: " << why;
+            continue;
+        }
+        const std::string svg = readText(svgFile);
+        EXPECT_EQ(svg.find(" is left out: ") != std::string::npos, c.leftOut)
+            << "a mesh's shading is left out (the SVG saying so) exactly when cairo cannot lay its picture down\n"
+            << svg.substr(0, 600);
+        if (png) cairo_surface_destroy(png);
+        png = cairo_image_surface_create_from_png(pngFile.c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        EXPECT_NEAR(width(), (page.right - page.left) * scale, 1);
+        EXPECT_NEAR(height(), (page.top - page.bottom) * scale, 1);
+        if (page.right - page.left < 1000) {
+            // Meshes on a page this small are all in the SVG (cairo's SVG
+            // keeps art within about 8 million units), each as one picture.
+            EXPECT_EQ(count(svg, "<image"), 2u);
+            EXPECT_PIXEL(15, 15, kRed);  // the mesh of ordinary size
+        }
+        // One picture at a time, as at once.
+        EXPECT_TRUE(qxh::renderSVG(svgFile, &why)) << why;
+        EXPECT_TRUE(qxh::renderPNG(pngFile, &why, scale)) << why;
+    }
+}
