@@ -29,6 +29,47 @@ struct MeshEdit : meshtest::MeshTest {
         setPoints(s, curve);
         return m;
     }
+
+    // Three cells in a line that a new grid line crosses: a column (J runs
+    // along it, InsertU crosses it) or a row (InsertV crosses it). The cells
+    // differ: each crossed line's two nodes have their own grays and
+    // opacities (not linear from cell to cell), each cell's two long sides
+    // are bent their own way and one inner side bulges, so that a value
+    // worked out in one cell's patch is wrong in the next.
+    ArtObject* cellsThatDiffer(bool column) {
+        ArtObject* m = column ? grid(1, 3) : grid(3, 1);
+        // Node `side` (0 or 1) of crossed line k, and the chain from it along the line of cells.
+        auto at = [&](int k, int side) { return column ? std::make_pair(side, k) : std::make_pair(k, side); };
+        const AIMeshAxis along = column ? kAIMeshJAxis : kAIMeshIAxis, across = column ? kAIMeshIAxis : kAIMeshJAxis;
+        const double gray[4][2] = {{0, 0.3}, {1, 0.5}, {0.2, 0.7}, {0.9, 0.1}};
+        const double opacity[4][2] = {{1, 0.6}, {0.2, 0.9}, {0.8, 0.3}, {0.4, 1}};
+        for (int k = 0; k <= 3; ++k)
+            for (int side = 0; side <= 1; ++side) {
+                VIt v = node(m, at(k, side).first, at(k, side).second);
+                const HostColor c{kHostGrayColor, {AIReal(gray[k][side]), 0, 0, 0}};
+                EXPECT_EQ(vx->SetColor(v, &c), kNoErr);
+                EXPECT_EQ(vx->SetOpacity(v, AIReal(opacity[k][side])), kNoErr);
+            }
+        // Moves a control across the line of cells (sideways) or along it.
+        auto push = [&](Pt& p, double sideways, double lengthways) {
+            (column ? p.h : p.v) += sideways;
+            (column ? p.v : p.h) += lengthways;
+        };
+        const double bow[3][2] = {{-0.5, 0.2}, {0.4, 0.6}, {0.1, -0.3}};  // each cell's two long sides
+        for (int k = 0; k < 3; ++k)
+            for (int side = 0; side <= 1; ++side) {
+                SIt s = segmentFrom(m, at(k, side).first, at(k, side).second, along, kAIMeshAxisIncreasing);
+                std::vector<Pt> p = points(s);
+                push(p[1], bow[k][side], 0);
+                push(p[2], bow[k][side] * (k == 1 ? -1 : 1), 0);
+                setPoints(s, p);
+            }
+        SIt inner = segmentFrom(m, at(1, 0).first, at(1, 0).second, across, kAIMeshAxisIncreasing);
+        std::vector<Pt> p = points(inner);
+        push(p[1], 0, 0.3);
+        setPoints(inner, p);
+        return m;
+    }
 };
 
 TEST_F(MeshEdit, HandlesStayWhenAVertexOrEndPointMoves) {
@@ -309,6 +350,35 @@ TEST_F(MeshEdit, NewNodesTakeTheEvaluatedColourAndOpacity) {
         EXPECT_NEAR(c.c[0], r.gray, kTol) << r.i << "," << r.j;
         EXPECT_NEAR(op, r.opacity, kTol) << r.i << "," << r.j;
     }
+    // A line across cells that differ: each new node takes what its own
+    // cell gives at its place, not what another cell gives.
+    for (bool column : {true, false}) {
+        SCOPED_TRACE(column ? "InsertU across a column of cells" : "InsertV across a row of cells");
+        ArtObject* cells = cellsThatDiffer(column);
+        HostColor want[4];
+        AIReal wantOpacity[4];
+        for (int k = 0; k <= 3; ++k) {
+            AIReal x = -1;
+            ASSERT_EQ((column ? mesh->GetV : mesh->GetU)(cells, k, &x), kNoErr);
+            const AIReal u = column ? AIReal(0.4) : x, v = column ? x : AIReal(0.4);
+            ASSERT_EQ(mesh->EvalColor(cells, u, v, &want[k]), kNoErr);
+            ASSERT_EQ(mesh->EvalOpacity(cells, u, v, &wantOpacity[k]), kNoErr);
+        }
+        ASSERT_EQ((column ? mesh->InsertU : mesh->InsertV)(cells, AIReal(0.4), &index), kNoErr);
+        ASSERT_TRUE(valid(cells));
+        for (int k = 0; k <= 3; ++k) {
+            VIt v = column ? node(cells, 1, k) : node(cells, k, 1);
+            HostColor c{};
+            AIReal op = -1;
+            ASSERT_EQ(vx->GetColor(v, &c), kNoErr);
+            ASSERT_EQ(vx->GetOpacity(v, &op), kNoErr);
+            EXPECT_EQ(c.kind, kHostGrayColor);
+            EXPECT_NEAR(c.c[0], want[k].c[0], kTol) << "the new node on crossed line " << k
+                                                    << " takes its own cell's colour";
+            EXPECT_NEAR(op, wantOpacity[k], kTol) << "the new node on crossed line " << k
+                                                  << " takes its own cell's opacity";
+        }
+    }
 }
 
 // The cut follows the chain's parameter: linear between its vertices, the
@@ -419,6 +489,31 @@ TEST_F(MeshEdit, NewSegmentsFollowTheIsoCurve) {
     EXPECT_TRUE(near(bez(p, 0, 1 / 3.0), meshtest::pt(c1), QX_REAL_IS_FLOAT ? 1e-5 : 1e-9));
     EXPECT_TRUE(near(bez(p, 0, 2 / 3.0), meshtest::pt(c2), QX_REAL_IS_FLOAT ? 1e-5 : 1e-9));
     ASSERT_TRUE(valid(m));
+    // Across cells that differ, each cell's new segment follows its own
+    // cell's iso-curve.
+    for (bool column : {true, false}) {
+        SCOPED_TRACE(column ? "InsertU across a column of cells" : "InsertV across a row of cells");
+        ArtObject* cells = cellsThatDiffer(column);
+        AIRealPoint thirds[3][2] = {};
+        for (int k = 0; k < 3; ++k)
+            for (int n = 0; n < 2; ++n) {
+                const AIReal x = AIReal((k + (n + 1) / 3.0) / 3);
+                ASSERT_EQ(mesh->EvalPoint(cells, column ? AIReal(0.4) : x, column ? x : AIReal(0.4), &thirds[k][n]),
+                          kNoErr);
+            }
+        ASSERT_EQ((column ? mesh->InsertU : mesh->InsertV)(cells, AIReal(0.4), &index), kNoErr);
+        ASSERT_TRUE(valid(cells));
+        const double tol = QX_REAL_IS_FLOAT ? 1e-5 : 1e-9;
+        for (int k = 0; k < 3; ++k) {
+            SIt seg = column ? segmentFrom(cells, 1, k, kAIMeshJAxis, kAIMeshAxisIncreasing)
+                             : segmentFrom(cells, k, 1, kAIMeshIAxis, kAIMeshAxisIncreasing);
+            const std::vector<Pt> q = points(seg);
+            ASSERT_EQ(q.size(), 4u);
+            for (int n = 0; n < 2; ++n)
+                EXPECT_TRUE(near(bez(q, 0, (n + 1) / 3.0), meshtest::pt(thirds[k][n]), tol))
+                    << "the new segment in cell " << k << " follows its own cell's iso-curve at " << n + 1 << "/3";
+        }
+    }
 }
 
 TEST_F(MeshEdit, RemovalLeavesNodesAsVerticesBetweenNodes) {
