@@ -393,14 +393,23 @@ TEST_F(Dump, NumbersAreWhatPrintfGivesWithSeventeenDigits) {
 // at a time: the files hold the very bytes of the text made whole.
 TEST_F(Dump, FilesWrittenAsTheyAreMadeHoldTheWholeText) {
     // A mesh whose document and dump are several blocks long, with a path
-    // and a raster after it.
+    // and a raster after it. The mesh's vertex and segment numbers and the
+    // raster's byte count run past four digits.
+    std::string pixels;
+    for (int k = 0; k < 100 * 101; ++k) pixels += k % 2 ? "ff" : "0a";
     ASSERT_FALSE(qxh::loadDocumentText(R"({"layers": [{"children": [
         {"type": "mesh", "grid": {"I": 120, "J": 100, "origin": [0.1, 0.2], "cell": [1.1, 0.7]}},
         {"type": "path", "segments": [{"p": [1, 2]}, {"p": [3, 0.30000000000000004]}]},
-        {"type": "raster", "image": {"width": 2, "height": 1, "colorSpace": 0, "pixels": "0aff"}}]}]})"));
+        {"type": "raster", "image": {"width": 101, "height": 100, "colorSpace": 0, "pixels": ")" +
+                                       pixels + R"("}}]}]})"));
     const std::string document = qxh::saveDocumentText(), dump = qxh::dumpDocument();
     ASSERT_GT(document.size(), 3 * qxh::TextSink::kBlock);
     ASSERT_GT(dump.size(), 3 * qxh::TextSink::kBlock);
+    for (const char* line : {"\n    grid 120 x 100 vertices 12221 segments 24220 selected 0\n",
+                             "\n    vertex 10000 node 78 82 p ", "\n    vertex 12220 node 120 100 p ",
+                             "\n    segment 24219 along J from 12099 to 12220 knots 0 points ",
+                             " bytes 10100\n", "\n    row 99 ff0a"})
+        EXPECT_NE(dump.find(line), std::string::npos) << "numbers of five digits and more in the dump: " << line;
     std::string error;
     ASSERT_TRUE(qxh::writeDocumentFile((dir / "document.json").string(), &error)) << error;
     ASSERT_TRUE(qxh::writeDumpFile((dir / "dump.txt").string(), &error)) << error;
