@@ -277,6 +277,8 @@ TEST_F(ArtTree, DisposeTakesTheSubtreeAndLaterUseIsMisuse) {
     AIArtHandle key = keep;
     EXPECT_EQ(art->GetKeyArt(&key), kNoErr);
     EXPECT_EQ(key, nullptr);
+    EXPECT_NE(qxh::dumpDocument().find("\nkey none\n"), std::string::npos)
+        << "disposing of the key object leaves no key";
 
     const std::string before = doctest::dumpDocument();
     ai::int16 type = 0;
@@ -309,6 +311,12 @@ TEST_F(ArtTree, KeyArt) {
     qxh::document().keyArt = m;
     EXPECT_EQ(art->GetKeyArt(&key), kNoErr);
     EXPECT_EQ(key, m);
+    EXPECT_NE(qxh::dumpDocument().find("\nkey /0/0\n"), std::string::npos);
+    EXPECT_EQ(art->DisposeArt(m), kNoErr);
+    EXPECT_EQ(art->GetKeyArt(&key), kNoErr);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_NE(qxh::dumpDocument().find("\nkey none\n"), std::string::npos)
+        << "disposing of the key object leaves no key";
 }
 
 TEST_F(ArtTree, GroupSelectionFollowsItsLeaves) {
