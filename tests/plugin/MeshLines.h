@@ -344,6 +344,46 @@ protected:
                        EXPECT_EQ(DumpAtRealPrecision(), before);
                    });
     }
+
+    // The fault sweep with two failures in each run: the k-th call of the
+    // clean run, and then the first disposal after it (none when that call
+    // is a disposal itself). Work in place that fails part-way disposes of
+    // the mesh so that its backup copy takes its place; when the host
+    // refuses that too, the copy goes and the mesh stays as far as it got.
+    // After every run nothing is open or misused and there are as many
+    // meshes as `build` made, each sound.
+    void RefusedDisposalSweep(const std::function<void()>& build, const std::function<void()>& op) {
+        StartSession();
+        build();
+        const size_t meshes = Meshes().size();
+        qxh::watch().clearLog();
+        op();
+        const std::vector<qxh::Call> clean = qxh::watch().calls;
+        int refusals = 0, disposals = 0;  // disposals: of the clean run, before call k
+        for (size_t k = 0; k < clean.size(); ++k) {
+            if (clean[k].fn == "Art.DisposeArt") {
+                ++disposals;
+                continue;
+            }
+            int nth = 0;
+            for (size_t m = 0; m <= k; ++m) nth += clean[m].fn == clean[k].fn;
+            SCOPED_TRACE(testing::Message() << "call " << k + 1 << " of " << clean.size() << ": " << clean[k].fn
+                                            << " #" << nth << ", then the next disposal");
+            StartSession();
+            build();
+            qxh::watch().clearLog();
+            qxh::watch().faults.failNth(clean[k].fn, nth);
+            qxh::watch().faults.failNth("Art.DisposeArt", disposals + 1);
+            op();
+            EXPECT_GE(qxh::watch().faults.injected, 1);
+            refusals += qxh::watch().faults.injected == 2;
+            qxh::watch().faults.clear();
+            ExpectClean(clean[k].fn);
+            EXPECT_EQ(Meshes().size(), meshes) << "a refused disposal of the mesh leaves the mesh, not its copy too";
+            for (ArtObject* m : Meshes()) ExpectSound(m);
+        }
+        EXPECT_GT(refusals, 0) << "no failure reached a disposal";
+    }
 };
 
 // The same with the shell's suites held as a command holds them, for work

@@ -19,6 +19,7 @@ protected:
         const char* what;
         std::function<void()> build;
         std::function<void()> run;
+        bool inPlace = false;  // works on the user's mesh with a copy standing by
     };
 
     // Whole documents compared: after a failure, exactly the document before
@@ -47,6 +48,10 @@ protected:
                                 EXPECT_TRUE(now == before || now == after) << now;
                             }
                         });
+        if (!op.inPlace) return;
+        // A failure and then a refused disposal of the half-changed mesh:
+        // the mesh stays, its copy goes.
+        RefusedDisposalSweep(op.build, op.run);
     }
 
     ArtObject* WholeSelected(ArtObject* mesh) {
@@ -65,14 +70,14 @@ TEST_F(ConstructFaultTest, EveryFailedHostCallLeavesTheDocumentBeforeOrDone) {
              Collapse(mesh, 1);
              WholeSelected(mesh);
          },
-         [] { qx::dens::Mul(1, 1); }},
+         [] { qx::dens::Mul(1, 1); }, true},
         {"decrease",
          [&] {
              ArtObject* mesh = Rich(4, 3);
              Collapse(mesh, 2);
              WholeSelected(mesh);
          },
-         [] { qx::dens::Div(1, 1); }},
+         [] { qx::dens::Div(1, 1); }, true},
         {"add a row", [&] { Select(Rich(2, 2), {"0,1"}); }, [] { AddZeroRow(); }},
         {"refresh a row",
          [&] {

@@ -132,6 +132,9 @@ TEST_F(HandlesFaultTest, SpreadingCompletesOrLeavesMeshAndPathAsTheyWere) {
             EXPECT_EQ(qx::s::sArt->DisposeArt(path), kNoErr);
             return qxt::DumpAtRealPrecision() == clean;
         });
+        // A failure and then a refused disposal of the half-laid mesh: the
+        // mesh stays, its copy goes.
+        RefusedDisposalSweep(build, op);
     }
 }
 

@@ -392,6 +392,9 @@ TEST_F(CornerMoveTest, AFailedHostCallLeavesTheOutlineAndAFailedMoveLeavesTheMes
                             EXPECT_EQ(qxh::dumpDocument(), document);
                         }
                     });
+    // A failure and then a refused disposal of the half-moved mesh: the mesh
+    // stays, its copy goes.
+    RefusedDisposalSweep([&] { Select(Build(), {"0,0", "0,0+I"}); }, [] { MeshSwapCornerNodeAndVertex(); });
 }
 
 // A side whose vertices the host placed at (u, v) that a split cannot give

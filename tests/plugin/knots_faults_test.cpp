@@ -88,6 +88,9 @@ TEST_F(KnotsFaultTest, EveryFailedHostCallLeavesTheMeshAsBeforeOrAsTheCleanRunLe
                                     << "neither as before nor the clean result:\n" << after;
                             }
                         });
+        // A failure and then a refused disposal of the half-changed mesh:
+        // the mesh stays, its copy goes.
+        RefusedDisposalSweep([&] { Build(); }, op.run);
     }
 }
 
