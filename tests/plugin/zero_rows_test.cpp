@@ -15,6 +15,24 @@ protected:
         EXPECT_EQ(meshes.size(), 1u);
         return meshes.empty() ? nullptr : meshes[0];
     }
+
+    // Gives the cross chain at node n of a collapsed side handles that make
+    // a small loop: both ends stay on the side's node, the handles stand out
+    // `by` from it.
+    void Loop(ArtObject* mesh, int side, ai::int32 n, double by) {
+        const auto [cellsI, cellsJ] = Size(mesh);
+        const ai::int32 i = side == 1 ? cellsI : side == 3 ? 0 : n, j = side == 0 ? 0 : side == 2 ? cellsJ : n;
+        const AIMeshAxis axis = side % 2 == 0 ? kAIMeshJAxis : kAIMeshIAxis;
+        const bool down = side == 1 || side == 2;
+        AIMeshSegmentIterator s = Segment(mesh, down && axis == kAIMeshIAxis ? i - 1 : i,
+                                          down && axis == kAIMeshJAxis ? j - 1 : j, axis);
+        const auto at = NodePoint(mesh, i, j);
+        const AIRealPoint p1{AIReal(at.first + by), AIReal(at.second + by / 2)};
+        const AIRealPoint p2{AIReal(at.first + by / 2), AIReal(at.second + by)};
+        EXPECT_EQ(qxt::sMeshSegmentIterator->SetPoints(s, 1, &p1), kNoErr);
+        EXPECT_EQ(qxt::sMeshSegmentIterator->SetPoints(s, 2, &p2), kNoErr);
+        qxt::sMeshSegmentIterator->Release(s);
+    }
 };
 
 TEST_F(ZeroRowsTest, ASideIsAZeroWidthRowOnlyWhenEveryCrossChainIsShorterThanTheLimit) {
@@ -32,6 +50,24 @@ TEST_F(ZeroRowsTest, ASideIsAZeroWidthRowOnlyWhenEveryCrossChainIsShorterThanThe
         Collapse(mesh, side, 2e-7);  // one chain of 2e-7
         EXPECT_EQ(IsSideHas0Row(mesh, side), 0);
         EXPECT_EQ(IsSideHas0Row_old(mesh, side), 0);
+        ExpectClean();
+        // One chain whose ends meet but whose handles make a loop standing
+        // out less than a unit has a length: no zero-width row, so [] adds
+        // one rather than refreshing the side's colours.
+        StartSession();
+        mesh = NewMesh(3, 2);
+        Collapse(mesh, side);
+        Loop(mesh, side, 1, 0.5);
+        EXPECT_EQ(IsSideHas0Row(mesh, side), 0) << "a small loop is not a zero-width row";
+        EXPECT_EQ(IsSideHas0Row_old(mesh, side), 1);
+        const char* const sideNode[4] = {"1,0", "3,1", "1,2", "0,1"};
+        Select(mesh, {sideNode[side]});
+        EXPECT_EQ(Click(165, 0), kNoErr);
+        ArtObject* out = Only();
+        ASSERT_TRUE(out);
+        ExpectSound(out);
+        EXPECT_EQ(Size(out), side % 2 == 0 ? std::make_pair(3, 3) : std::make_pair(4, 2))
+            << "[] at a side whose cross chain makes a small loop adds a row";
         ExpectClean();
     }
     ArtObject* mesh = NewMesh(1, 1);
