@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "JoinFixture.h"
 #include "construct/DockedMeshes.h"
@@ -38,6 +41,64 @@ protected:
         ExpectUnchangedBy([] { EXPECT_EQ(MeshAddMany(0), 1); });
     }
 
+    // The document's dump with each mesh told whatever way its grid runs:
+    // its size as smaller x larger, its vertices as (place, colour,
+    // opacity, selection) and its segments as point lists read from their
+    // lesser end, each set sorted. The walk orders, (i, j), (u, v) and the
+    // smooth flags in segment order all follow the grid's direction, which
+    // the join takes from the cell it starts at.
+    static std::string WhicheverWayTheGridRuns() {
+        std::istringstream in(qxh::dumpDocument());
+        std::string out, line;
+        std::vector<std::string> vertices, segments;
+        auto flush = [&] {
+            std::sort(vertices.begin(), vertices.end());
+            std::sort(segments.begin(), segments.end());
+            for (const std::string& v : vertices) out += "    vertex " + v + "\n";
+            for (const std::string& s : segments) out += "    segment " + s + "\n";
+            vertices.clear();
+            segments.clear();
+        };
+        // The text of `line` between `from` and `to` (to its end without `to`).
+        auto between = [](const std::string& line, const std::string& from, const std::string& to) {
+            const size_t at = line.find(from);
+            if (at == std::string::npos) return std::string();
+            const size_t start = at + from.size();
+            return line.substr(start, to.empty() ? std::string::npos : line.find(to, start) - start);
+        };
+        while (std::getline(in, line)) {
+            const std::string word = line.substr(line.find_first_not_of(' '), line.find(' ', line.find_first_not_of(' ')) -
+                                                                                  line.find_first_not_of(' '));
+            if (word == "vertex") {
+                vertices.push_back("p " + between(line, " p ", " uv ") + " color " + between(line, " color ", " smooth "));
+            } else if (word == "segment" && line.find(" along ") != std::string::npos) {
+                std::vector<std::string> points;
+                std::istringstream list(between(line, " points ", ""));
+                for (std::string point; std::getline(list, point, ',');)
+                    points.push_back(point.substr(point.find_first_not_of(' ')));
+                std::string forth, back;
+                for (size_t k = 0; k < points.size(); ++k) {
+                    forth += points[k] + "; ";
+                    back += points[points.size() - 1 - k] + "; ";
+                }
+                segments.push_back(std::min(forth, back));
+            } else if (word == "grid") {
+                flush();
+                std::istringstream words(line);
+                std::string grid, x;
+                int cellsI = 0, cellsJ = 0;
+                words >> grid >> cellsI >> x >> cellsJ;
+                out += "    grid " + std::to_string(std::min(cellsI, cellsJ)) + " x " +
+                       std::to_string(std::max(cellsI, cellsJ)) + " vertices " + between(line, " vertices ", "") + "\n";
+            } else if (word != "u" && word != "v") {
+                flush();
+                out += line + "\n";
+            }
+        }
+        flush();
+        return out;
+    }
+
     // A unit cell whose corner 0 lies at (x, y) and whose I axis turns by
     // `quarter` quarter turns counter-clockwise.
     static std::string Unit(const std::string& id, double x, double y, int quarter) {
@@ -48,17 +109,55 @@ protected:
 };
 
 // Three cells in a row, the middle one turned, the last one of two cells
-// and mirrored (its I runs leftwards): one 4 x 1 mesh along the row.
+// and mirrored (its I runs leftwards): one 4 x 1 mesh along the row. The
+// host lists the meshes in their stacking order, and the join starts at the
+// last strip end it lists, so the joined grid may run either way along the
+// row; but in every order it is the same mesh, each node with the colour of
+// the same source, each segment with the same points. The strip's ends have
+// their free corners at 0 and 3, or one end at 1 and 2.
 TEST_F(DockedMeshesTest, AStripOfThreeCellsBecomesOneRow) {
-    Load(Unit("a", 0, 0, 0) + ", " + Unit("b", 1, 0, 1) + ", " + Grid("c", 2, 1, 3, 0, -0.5, 1));
-    ArtObject* made = JoinAndCheck({"a", "b", "c"});
-    ASSERT_TRUE(made);
-    EXPECT_EQ(SizeI(made) * SizeJ(made), 4);
-    EXPECT_EQ(std::min(SizeI(made), SizeJ(made)), 1);
-    const auto nodes = NodeSet(made);
-    for (double x : {0.0, 1.0, 2.0, 2.5, 3.0})
-        for (double y : {0.0, 1.0}) EXPECT_TRUE(nodes.count({x, y})) << x << "," << y;
-    EXPECT_EQ(nodes.size(), 10u);
+    const std::vector<std::pair<std::string, std::string>> strips[] = {
+        {{"a", Unit("a", 0, 0, 0)}, {"b", Unit("b", 1, 0, 1)}, {"c", Grid("c", 2, 1, 3, 0, -0.5, 1)}},
+        {{"a", Unit("a", 0, 0, 2)}, {"b", Unit("b", 1, 0, 3)}, {"c", Grid("c", 2, 1, 3, 0, -0.5, 1)}},
+    };
+    for (const auto& cells : strips) {
+        SCOPED_TRACE(cells[0].second);
+        std::vector<size_t> order = {0, 1, 2};
+        std::string first, firstOrder;
+        do {
+            std::string doc, stacking;
+            for (size_t k : order) {
+                doc += (doc.empty() ? "" : ", ") + cells[k].second;
+                stacking += cells[k].first;
+            }
+            SCOPED_TRACE("stacked " + stacking);
+            StartSession();
+            Load(doc);
+            // Each source its own colour, so that the seams show whose colour they keep.
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const HostColor color = qxt::Rgb(k == 0 ? 1 : 0, k == 1 ? 1 : 0, k == 2 ? 1 : 0);
+                ForEachVertex(Art(cells[k].first), [&](const std::string&, AIMeshVertexIterator v) {
+                    EXPECT_EQ(qxt::sMeshVertexIterator->SetColor(v, &color), kNoErr);
+                });
+            }
+            ArtObject* made = JoinAndCheck({stacking.substr(0, 1), stacking.substr(1, 1), stacking.substr(2, 1)});
+            ASSERT_TRUE(made);
+            EXPECT_EQ(SizeI(made) * SizeJ(made), 4);
+            EXPECT_EQ(std::min(SizeI(made), SizeJ(made)), 1);
+            const auto nodes = NodeSet(made);
+            for (double x : {0.0, 1.0, 2.0, 2.5, 3.0})
+                for (double y : {0.0, 1.0}) EXPECT_TRUE(nodes.count({x, y})) << x << "," << y;
+            EXPECT_EQ(nodes.size(), 10u);
+            const std::string result = WhicheverWayTheGridRuns();
+            if (first.empty()) {
+                first = result;
+                firstOrder = stacking;
+            } else {
+                EXPECT_EQ(result, first) << "the joined strip depends on the order of the meshes: stacked " << stacking
+                                         << " differs from stacked " << firstOrder;
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 // Add-row mode joins what move mode joins, each sewing putting a row of
