@@ -315,6 +315,9 @@ TEST_F(BridgeTest, EveryFailedHostCallLeavesTheDocumentAsBeforeOrAsTheCleanRunLe
                             }
                         });
         EXPECT_GT(answered, 0);
+        // A failure and then a refused disposal of the half-bridged mesh:
+        // the mesh stays, its copy goes.
+        RefusedDisposalSweep(fixtures[f], [] { MeshCutter(); });
     }
 }
 
