@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -638,7 +639,22 @@ public:
 
     void load(const json& root) {
         if (!root.is_object()) fail("", "expected the document to be a JSON object");
-        Obj o(root, "", {"version", "styles", "layers", "key"});
+        Obj o = documentMembers(root);
+        readHead(o);
+        const json& layers = o.need("layers");
+        checkLayers(layers, o.at("layers"));
+        for (size_t i = 0; i < layers.size(); ++i) readLayer(layers[i], member(o.at("layers"), i), layerAt(i));
+        readKey(o);
+    }
+
+    // The parts of load() for a document read as its text is parsed.
+    static void checkLayers(const json& layers, const std::string& at) {
+        if (!layers.is_array()) fail(at, "expected an array of layers");
+        if (layers.empty()) fail(at, "a document has at least one layer");
+    }
+    static Obj documentMembers(const json& root) { return Obj(root, "", {"version", "styles", "layers", "key"}); }
+    // What comes before the layers: the version and the graphic styles.
+    void readHead(const Obj& o) {
         if (auto v = o.get("version")) {
             std::int64_t version = readInt(*v, o.at("version"), INT64_MIN, INT64_MAX);
             if (version != 1)
@@ -646,20 +662,102 @@ public:
                      "unsupported version " + std::to_string(version) + " (this host reads version 1)");
         }
         if (auto v = o.get("styles")) readStyles(*v, o.at("styles"));
-        const json& layers = o.need("layers");
-        if (!layers.is_array()) fail(o.at("layers"), "expected an array of layers");
-        if (layers.empty()) fail(o.at("layers"), "a document has at least one layer");
-        Document& doc = document();
-        for (size_t i = 0; i < layers.size(); ++i) {
-            ArtObject* layer = i < doc.layers.size() ? doc.layers[i] : makeLayer("");
-            readLayer(layers[i], member(o.at("layers"), i), layer);
-        }
+    }
+    // The key object, once every art has its id.
+    void readKey(const Obj& o) {
         if (auto v = o.get("key")) {
             std::string id = readString(*v, o.at("key"));
             auto it = ids.byId.find(id);
             if (it == ids.byId.end()) fail(o.at("key"), "no art with id " + inQuotes(id));
-            doc.keyArt = it->second;
+            document().keyArt = it->second;
         }
+    }
+    // The layer that the file's layer `i` fills: the fresh document's own one
+    // for the first.
+    static ArtObject* layerAt(size_t i) {
+        Document& doc = document();
+        return i < doc.layers.size() ? doc.layers[i] : makeLayer("");
+    }
+
+    void readLayer(const json& v, const std::string& at, ArtObject* layer) {
+        Obj o = beginLayer(v, at, layer);
+        readChildren(o, layer, 1);
+    }
+    // A layer's members but its children.
+    Obj beginLayer(const json& v, const std::string& at, ArtObject* layer) {
+        Obj o(v, at,
+              {"id", "name", "selected", "hidden", "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style",
+               "children"});
+        readCommon(o, layer);
+        return o;
+    }
+
+    void readArt(const json& v, const std::string& at, ArtObject* parent, int depth) {
+        std::int16_t type = 0;
+        std::optional<Obj> o;
+        ArtObject* art = beginArt(v, at, parent, depth, type, o);
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: readChildren(*o, art, depth + 1); break;
+        case kPathArt: readPath(*o, art); break;
+        case kPlacedArt:
+            art->placedKind = kPlacedImage;
+            if (auto k = o->get("kind")) art->placedKind = std::int16_t(readInt(*k, o->at("kind"), INT16_MIN, INT16_MAX));
+            [[fallthrough]];
+        case kRasterArt:
+            art->image = Image{};
+            if (auto m = o->get("image")) art->image = readImage(*m, o->at("image"));
+            break;
+        case kMeshArt:
+            if (auto g = o->get("grid")) art->mesh = readGrid(*g, o->at("grid"), ownsTree ? const_cast<json*>(g) : nullptr);
+            break;
+        default: break;
+        }
+    }
+    // An art's type and common members, checked, and the art made and placed
+    // in `parent`; what its type adds is left to the caller, with its members
+    // in `o`.
+    ArtObject* beginArt(const json& v, const std::string& at, ArtObject* parent, int depth, std::int16_t& type,
+                        std::optional<Obj>& o) {
+        if (!v.is_object()) fail(at, "expected an object");
+        checkArtDepth(depth, at);
+        auto t = v.find("type");
+        if (t == v.end()) fail(at, "missing member \"type\"");
+        std::string typeText = readString(*t, member(at, "type"));
+        type = 0;
+        for (const auto& k : kArtTypes)
+            if (typeText == k.name) type = k.type;
+        if (type == 0)
+            fail(member(at, "type"), "unknown art type " + inQuotes(typeText) +
+                                         " (expected group, path, compoundPath, placed, raster or mesh)");
+
+        std::vector<const char*> allowed = {"type",         "id",      "name",      "selected",     "hidden",
+                                            "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style"};
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: allowed.push_back("children"); break;
+        case kPathArt:
+            allowed.push_back("closed");
+            allowed.push_back("segments");
+            break;
+        case kPlacedArt:
+            allowed.push_back("kind");
+            allowed.push_back("image");
+            break;
+        case kRasterArt: allowed.push_back("image"); break;
+        case kMeshArt: allowed.push_back("grid"); break;
+        default: break;
+        }
+        o.emplace(v, at, allowed, typeText);
+
+        ArtObject* art = makeArt(type);
+        if (!placeArt(art, kPlaceInsideOnBottom, parent)) {
+            disposeArt(art);
+            fail(at,
+                 std::string("the host does not take ") + typeText + " art inside " + typeName(parent->type) + " art");
+        }
+        readCommon(*o, art);
+        return art;
     }
 
 private:
@@ -715,72 +813,6 @@ private:
         if (!v) return;
         if (!v->is_array()) fail(o.at("children"), "expected an array of art");
         for (size_t i = 0; i < v->size(); ++i) readArt((*v)[i], member(o.at("children"), i), parent, depth);
-    }
-
-    void readLayer(const json& v, const std::string& at, ArtObject* layer) {
-        Obj o(v, at,
-              {"id", "name", "selected", "hidden", "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style",
-               "children"});
-        readCommon(o, layer);
-        readChildren(o, layer, 1);
-    }
-
-    void readArt(const json& v, const std::string& at, ArtObject* parent, int depth) {
-        if (!v.is_object()) fail(at, "expected an object");
-        checkArtDepth(depth, at);
-        auto t = v.find("type");
-        if (t == v.end()) fail(at, "missing member \"type\"");
-        std::string typeText = readString(*t, member(at, "type"));
-        std::int16_t type = 0;
-        for (const auto& k : kArtTypes)
-            if (typeText == k.name) type = k.type;
-        if (type == 0)
-            fail(member(at, "type"), "unknown art type " + inQuotes(typeText) +
-                                         " (expected group, path, compoundPath, placed, raster or mesh)");
-
-        std::vector<const char*> allowed = {"type",         "id",      "name",      "selected",     "hidden",
-                                            "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style"};
-        switch (type) {
-        case kGroupArt:
-        case kCompoundPathArt: allowed.push_back("children"); break;
-        case kPathArt:
-            allowed.push_back("closed");
-            allowed.push_back("segments");
-            break;
-        case kPlacedArt:
-            allowed.push_back("kind");
-            allowed.push_back("image");
-            break;
-        case kRasterArt: allowed.push_back("image"); break;
-        case kMeshArt: allowed.push_back("grid"); break;
-        default: break;
-        }
-        Obj o(v, at, allowed, typeText);
-
-        ArtObject* art = makeArt(type);
-        if (!placeArt(art, kPlaceInsideOnBottom, parent)) {
-            disposeArt(art);
-            fail(at,
-                 std::string("the host does not take ") + typeText + " art inside " + typeName(parent->type) + " art");
-        }
-        readCommon(o, art);
-        switch (type) {
-        case kGroupArt:
-        case kCompoundPathArt: readChildren(o, art, depth + 1); break;
-        case kPathArt: readPath(o, art); break;
-        case kPlacedArt:
-            art->placedKind = kPlacedImage;
-            if (auto k = o.get("kind")) art->placedKind = std::int16_t(readInt(*k, o.at("kind"), INT16_MIN, INT16_MAX));
-            [[fallthrough]];
-        case kRasterArt:
-            art->image = Image{};
-            if (auto m = o.get("image")) art->image = readImage(*m, o.at("image"));
-            break;
-        case kMeshArt:
-            if (auto g = o.get("grid")) art->mesh = readGrid(*g, o.at("grid"), ownsTree ? const_cast<json*>(g) : nullptr);
-            break;
-        default: break;
-        }
     }
 
     void readPath(const Obj& o, ArtObject* art) {
