@@ -843,16 +843,17 @@ private:
 // compound paths are followed member by member: when a container's "children"
 // (the document's "layers") begin, its members so far are read, and its art
 // comes one by one. Every other art, and a container whose "children" come
-// before its "type", is gathered into a small tree of its own, read by the
-// Reader and let go. With `whole`, the events only gather the whole document
-// into it.
+// before its "type", is gathered into a tree of its own, read by the Reader
+// and let go. With `whole`, the events only gather the whole document into
+// it.
 //
 // The refusals are the Reader's, in its order, as long as no container gives
-// a member after its children (the Reader reads them first; the writer puts
-// the children last). Such a file is noted `reordered`, to be read again
-// whole. After a refusal the rest of the text is only followed, for malformed
-// text, members given twice and reordered containers further on, all of which
-// come before it.
+// a member after its children, nor the document one but "key" after its
+// layers (the Reader reads those first; the writer puts them first). Such a
+// file is noted `reordered`, to be read again whole. After a refusal the rest
+// of the text is still followed: malformed text and members given twice
+// further on are named before it, and a reordered container further on sends
+// the file to be read whole.
 //
 // Members given twice in one object are refused (the library would silently
 // keep the last one). The check looks up the key in the object being
