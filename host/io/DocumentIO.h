@@ -6,6 +6,8 @@
 // pointer, e.g. "/layers/0/children/3/segments/2/p: expected [h, v] numbers".
 // Numbers round-trip bit for bit. Art nested more than 256 levels below its
 // layer is refused on both sides; reading and writing are linear in the file.
+// Reading makes the art as the text is parsed, holding one art's part of the
+// text at a time rather than the file's whole tree.
 #pragma once
 
 #include <functional>
@@ -25,6 +27,7 @@ std::optional<std::string> loadDocument(const nlohmann::json& j);
 // The same from JSON text; also reports malformed text (line and column) and
 // members given twice in one object.
 std::optional<std::string> loadDocumentText(const std::string& text);
+// The same from a file, read as it is parsed.
 bool readDocumentFile(const std::string& path, std::string* error);
 
 // The document as JSON, host defaults left out. Throws std::runtime_error

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -638,7 +641,22 @@ public:
 
     void load(const json& root) {
         if (!root.is_object()) fail("", "expected the document to be a JSON object");
-        Obj o(root, "", {"version", "styles", "layers", "key"});
+        Obj o = documentMembers(root);
+        readHead(o);
+        const json& layers = o.need("layers");
+        checkLayers(layers, o.at("layers"));
+        for (size_t i = 0; i < layers.size(); ++i) readLayer(layers[i], member(o.at("layers"), i), layerAt(i));
+        readKey(o);
+    }
+
+    // The parts of load() for a document read as its text is parsed.
+    static void checkLayers(const json& layers, const std::string& at) {
+        if (!layers.is_array()) fail(at, "expected an array of layers");
+        if (layers.empty()) fail(at, "a document has at least one layer");
+    }
+    static Obj documentMembers(const json& root) { return Obj(root, "", {"version", "styles", "layers", "key"}); }
+    // What comes before the layers: the version and the graphic styles.
+    void readHead(const Obj& o) {
         if (auto v = o.get("version")) {
             std::int64_t version = readInt(*v, o.at("version"), INT64_MIN, INT64_MAX);
             if (version != 1)
@@ -646,20 +664,102 @@ public:
                      "unsupported version " + std::to_string(version) + " (this host reads version 1)");
         }
         if (auto v = o.get("styles")) readStyles(*v, o.at("styles"));
-        const json& layers = o.need("layers");
-        if (!layers.is_array()) fail(o.at("layers"), "expected an array of layers");
-        if (layers.empty()) fail(o.at("layers"), "a document has at least one layer");
-        Document& doc = document();
-        for (size_t i = 0; i < layers.size(); ++i) {
-            ArtObject* layer = i < doc.layers.size() ? doc.layers[i] : makeLayer("");
-            readLayer(layers[i], member(o.at("layers"), i), layer);
-        }
+    }
+    // The key object, once every art has its id.
+    void readKey(const Obj& o) {
         if (auto v = o.get("key")) {
             std::string id = readString(*v, o.at("key"));
             auto it = ids.byId.find(id);
             if (it == ids.byId.end()) fail(o.at("key"), "no art with id " + inQuotes(id));
-            doc.keyArt = it->second;
+            document().keyArt = it->second;
         }
+    }
+    // The layer that the file's layer `i` fills: the fresh document's own one
+    // for the first.
+    static ArtObject* layerAt(size_t i) {
+        Document& doc = document();
+        return i < doc.layers.size() ? doc.layers[i] : makeLayer("");
+    }
+
+    void readLayer(const json& v, const std::string& at, ArtObject* layer) {
+        Obj o = beginLayer(v, at, layer);
+        readChildren(o, layer, 1);
+    }
+    // A layer's members but its children.
+    Obj beginLayer(const json& v, const std::string& at, ArtObject* layer) {
+        Obj o(v, at,
+              {"id", "name", "selected", "hidden", "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style",
+               "children"});
+        readCommon(o, layer);
+        return o;
+    }
+
+    void readArt(const json& v, const std::string& at, ArtObject* parent, int depth) {
+        std::int16_t type = 0;
+        std::optional<Obj> o;
+        ArtObject* art = beginArt(v, at, parent, depth, type, o);
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: readChildren(*o, art, depth + 1); break;
+        case kPathArt: readPath(*o, art); break;
+        case kPlacedArt:
+            art->placedKind = kPlacedImage;
+            if (auto k = o->get("kind")) art->placedKind = std::int16_t(readInt(*k, o->at("kind"), INT16_MIN, INT16_MAX));
+            [[fallthrough]];
+        case kRasterArt:
+            art->image = Image{};
+            if (auto m = o->get("image")) art->image = readImage(*m, o->at("image"));
+            break;
+        case kMeshArt:
+            if (auto g = o->get("grid")) art->mesh = readGrid(*g, o->at("grid"), ownsTree ? const_cast<json*>(g) : nullptr);
+            break;
+        default: break;
+        }
+    }
+    // An art's type and common members, checked, and the art made and placed
+    // in `parent`; what its type adds is left to the caller, with its members
+    // in `o`.
+    ArtObject* beginArt(const json& v, const std::string& at, ArtObject* parent, int depth, std::int16_t& type,
+                        std::optional<Obj>& o) {
+        if (!v.is_object()) fail(at, "expected an object");
+        checkArtDepth(depth, at);
+        auto t = v.find("type");
+        if (t == v.end()) fail(at, "missing member \"type\"");
+        std::string typeText = readString(*t, member(at, "type"));
+        type = 0;
+        for (const auto& k : kArtTypes)
+            if (typeText == k.name) type = k.type;
+        if (type == 0)
+            fail(member(at, "type"), "unknown art type " + inQuotes(typeText) +
+                                         " (expected group, path, compoundPath, placed, raster or mesh)");
+
+        std::vector<const char*> allowed = {"type",         "id",      "name",      "selected",     "hidden",
+                                            "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style"};
+        switch (type) {
+        case kGroupArt:
+        case kCompoundPathArt: allowed.push_back("children"); break;
+        case kPathArt:
+            allowed.push_back("closed");
+            allowed.push_back("segments");
+            break;
+        case kPlacedArt:
+            allowed.push_back("kind");
+            allowed.push_back("image");
+            break;
+        case kRasterArt: allowed.push_back("image"); break;
+        case kMeshArt: allowed.push_back("grid"); break;
+        default: break;
+        }
+        o.emplace(v, at, allowed, typeText);
+
+        ArtObject* art = makeArt(type);
+        if (!placeArt(art, kPlaceInsideOnBottom, parent)) {
+            disposeArt(art);
+            fail(at,
+                 std::string("the host does not take ") + typeText + " art inside " + typeName(parent->type) + " art");
+        }
+        readCommon(*o, art);
+        return art;
     }
 
 private:
@@ -717,72 +817,6 @@ private:
         for (size_t i = 0; i < v->size(); ++i) readArt((*v)[i], member(o.at("children"), i), parent, depth);
     }
 
-    void readLayer(const json& v, const std::string& at, ArtObject* layer) {
-        Obj o(v, at,
-              {"id", "name", "selected", "hidden", "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style",
-               "children"});
-        readCommon(o, layer);
-        readChildren(o, layer, 1);
-    }
-
-    void readArt(const json& v, const std::string& at, ArtObject* parent, int depth) {
-        if (!v.is_object()) fail(at, "expected an object");
-        checkArtDepth(depth, at);
-        auto t = v.find("type");
-        if (t == v.end()) fail(at, "missing member \"type\"");
-        std::string typeText = readString(*t, member(at, "type"));
-        std::int16_t type = 0;
-        for (const auto& k : kArtTypes)
-            if (typeText == k.name) type = k.type;
-        if (type == 0)
-            fail(member(at, "type"), "unknown art type " + inQuotes(typeText) +
-                                         " (expected group, path, compoundPath, placed, raster or mesh)");
-
-        std::vector<const char*> allowed = {"type",         "id",      "name",      "selected",     "hidden",
-                                            "pixelPerfect", "opacity", "blendMode", "graphicStyle", "style"};
-        switch (type) {
-        case kGroupArt:
-        case kCompoundPathArt: allowed.push_back("children"); break;
-        case kPathArt:
-            allowed.push_back("closed");
-            allowed.push_back("segments");
-            break;
-        case kPlacedArt:
-            allowed.push_back("kind");
-            allowed.push_back("image");
-            break;
-        case kRasterArt: allowed.push_back("image"); break;
-        case kMeshArt: allowed.push_back("grid"); break;
-        default: break;
-        }
-        Obj o(v, at, allowed, typeText);
-
-        ArtObject* art = makeArt(type);
-        if (!placeArt(art, kPlaceInsideOnBottom, parent)) {
-            disposeArt(art);
-            fail(at,
-                 std::string("the host does not take ") + typeText + " art inside " + typeName(parent->type) + " art");
-        }
-        readCommon(o, art);
-        switch (type) {
-        case kGroupArt:
-        case kCompoundPathArt: readChildren(o, art, depth + 1); break;
-        case kPathArt: readPath(o, art); break;
-        case kPlacedArt:
-            art->placedKind = kPlacedImage;
-            if (auto k = o.get("kind")) art->placedKind = std::int16_t(readInt(*k, o.at("kind"), INT16_MIN, INT16_MAX));
-            [[fallthrough]];
-        case kRasterArt:
-            art->image = Image{};
-            if (auto m = o.get("image")) art->image = readImage(*m, o.at("image"));
-            break;
-        case kMeshArt:
-            if (auto g = o.get("grid")) art->mesh = readGrid(*g, o.at("grid"), ownsTree ? const_cast<json*>(g) : nullptr);
-            break;
-        default: break;
-        }
-    }
-
     void readPath(const Obj& o, ArtObject* art) {
         art->closed = false;
         art->segments.clear();
@@ -804,19 +838,39 @@ private:
     }
 };
 
-// Builds the JSON tree from the parser's events in one pass, refusing members
-// given twice in one object (the library would silently keep the last one).
-// The check looks up the key in the object being built, so reading stays
-// linear in the text; the place is worked out only for the refusal.
-class TreeBuilder {
+// Reads the document from the parser's events as they come, so that the
+// file's tree is never held whole. The document, its layers, groups and
+// compound paths are followed member by member: when a container's "children"
+// (the document's "layers") begin, its members so far are read, and its art
+// comes one by one. Every other art, and a container whose "children" come
+// before its "type", is gathered into a tree of its own, read by the Reader
+// and let go. With `whole`, the events only gather the whole document into
+// it.
+//
+// The refusals are the Reader's, in its order, as long as no container gives
+// a member after its children, nor the document one but "key" after its
+// layers (the Reader reads those first; the writer puts them first). Such a
+// file is noted `reordered`, to be read again whole. After a refusal the rest
+// of the text is still followed: malformed text and members given twice
+// further on are named before it, and a reordered container further on sends
+// the file to be read whole.
+//
+// Members given twice in one object are refused (the library would silently
+// keep the last one). The check looks up the key in the object being
+// gathered, so reading stays linear in the text; the place is worked out only
+// for the refusal.
+class EventReader {
 public:
-    explicit TreeBuilder(json& root) : root_(root) {}
+    EventReader(Reader* reader, json* whole) : reader_(reader), whole_(whole) {}
 
-    std::string duplicate;  // "<pointer>: ..." for the first member given twice
     // The parser's refusal: its message, and for malformed text the byte.
     std::string error;
     bool syntax = false;
     size_t byte = 0;
+    std::string duplicate;    // "<pointer>: ..." for the first member given twice
+    bool refused = false;     // the Reader refused the document:
+    std::string refusal;      // "<pointer>: <reason>"
+    bool reordered = false;   // a container gave a member after its children
 
     bool null() { return put(nullptr); }
     bool boolean(bool v) { return put(v); }
@@ -838,12 +892,17 @@ public:
         if (found != object.end()) {
             if (duplicate.empty())
                 duplicate = member(pointerTo(frames_.size() - 1), k) + ": member " + inQuotes(k) + " is given twice";
-            found->second = json();  // the library keeps the last one given
+            skipping_ = true;
+            found->second = json();
         } else {
             found = object.emplace(std::move(k), json()).first;
         }
         f.member = &found->second;
         f.key = &found->first;
+        if (f.children && (f.role != Role::Document || *f.key != "key")) {
+            reordered = true;
+            skipping_ = true;
+        }
         return true;
     }
 
@@ -857,23 +916,59 @@ public:
     }
 
 private:
-    struct Frame {
-        json* value;
-        json* member = nullptr;             // objects: the member being read
-        const std::string* key = nullptr;   // and its name
+    enum class Role : std::uint8_t {
+        Value,     // part of a gathered tree
+        Skipped,   // after a refusal: only names and places are kept
+        Document,  // members gathered until the layers begin
+        Layers,    // the document's layers, one by one
+        Layer,     // members gathered until the children begin
+        Art,       // gathered whole, or a container's members until its children begin
+        Children,  // a layer's or a container's art, one by one
     };
-    json& root_;
-    std::vector<Frame> frames_;
+    struct Frame {
+        Role role = Role::Value;
+        json* value = nullptr;             // the object or array being made
+        json own;                          // all but Value: the members or elements gathered
+        json* member = nullptr;            // objects: the member being read
+        const std::string* key = nullptr;  // and its name
+        size_t count = 0;                  // arrays: the elements begun
+        std::string at;                    // Document .. Children: the place
+        ArtObject* art = nullptr;          // Layer, Art: the art once made; Children: the parent
+        ArtObject* parent = nullptr;       // Art: where it goes
+        int depth = 0;                     // Art: its level; Children: their level
+        size_t index = 0;                  // Layer: its index in the layers
+        bool children = false;             // Document, Layer, Art: the layers or children have begun
+    };
+    Reader* reader_;
+    json* whole_;
+    std::deque<Frame> frames_;  // a deque keeps each frame's `own` in place
+    bool skipping_ = false;     // a refusal or a reordered container: nothing more is read
 
-    // Where the next value goes: the root, the end of an array, or the member
-    // whose key came last.
-    template <class V>
-    json* slot(V&& v) {
-        if (frames_.empty()) {
-            root_ = json(std::forward<V>(v));
-            return &root_;
+    Frame& push(Role role, json::value_t type, std::string at = std::string()) {
+        Frame& f = frames_.emplace_back();
+        f.role = role;
+        f.own = json(type);
+        f.value = &f.own;
+        f.at = std::move(at);
+        return f;
+    }
+    void pushValue(json* value) {
+        Frame& f = frames_.emplace_back();
+        f.value = value;
+    }
+
+    void refuse(const Failure& e) {
+        if (!refused) {
+            refused = true;
+            refusal = e.what();
         }
-        Frame& f = frames_.back();
+        skipping_ = true;
+    }
+
+    // Where the next value of a gathering frame goes: the end of an array,
+    // or the member whose key came last.
+    template <class V>
+    json* slot(Frame& f, V&& v) {
         if (f.value->is_array()) {
             json::array_t& array = *f.value->get_ptr<json::array_t*>();
             array.emplace_back(std::forward<V>(v));
@@ -882,58 +977,283 @@ private:
         *f.member = json(std::forward<V>(v));
         return f.member;
     }
+
     template <class V>
     bool put(V&& v) {
-        slot(std::forward<V>(v));
+        if (frames_.empty()) {
+            if (whole_)
+                *whole_ = json(std::forward<V>(v));
+            else
+                refuse(Failure("", "expected the document to be a JSON object"));
+            return true;
+        }
+        Frame& f = frames_.back();
+        if (f.value->is_array()) ++f.count;
+        if (skipping_ || f.role == Role::Skipped) return true;
+        try {
+            if (f.role == Role::Layers || f.role == Role::Children)
+                readElement(f, json(std::forward<V>(v)));  // not an object: refused
+            else
+                slot(f, std::forward<V>(v));
+        } catch (const Failure& e) {
+            refuse(e);
+        }
         return true;
     }
+
     bool open(json::value_t type) {
-        json* value = slot(type);
-        frames_.push_back(Frame{value});
+        const bool object = type == json::value_t::object;
+        if (frames_.empty()) {
+            if (whole_) {
+                *whole_ = json(type);
+                pushValue(whole_);
+            } else if (object) {
+                push(Role::Document, type);
+            } else {
+                refuse(Failure("", "expected the document to be a JSON object"));
+                push(Role::Skipped, type);
+            }
+            return true;
+        }
+        Frame& f = frames_.back();
+        if (f.value->is_array()) ++f.count;
+        if (skipping_ || f.role == Role::Skipped) {
+            push(Role::Skipped, type);
+            return true;
+        }
+        try {
+            switch (f.role) {
+            case Role::Layers:
+            case Role::Children:
+                if (!object) readElement(f, json(type));  // refused
+                if (f.role == Role::Layers) {
+                    push(Role::Layer, type, member(f.at, f.count - 1)).index = f.count - 1;
+                } else {
+                    const std::string at = member(f.at, f.count - 1);
+                    checkArtDepth(f.depth, at);
+                    Frame& art = push(Role::Art, type, at);
+                    art.parent = f.art;
+                    art.depth = f.depth;
+                }
+                return true;
+            case Role::Document:
+                if (!object && *f.key == "layers") {
+                    f.children = true;
+                    reader_->readHead(Reader::documentMembers(f.own));
+                    push(Role::Layers, type, member(f.at, "layers"));
+                    return true;
+                }
+                break;
+            case Role::Layer:
+                if (!object && *f.key == "children") {
+                    f.children = true;
+                    f.art = Reader::layerAt(f.index);
+                    reader_->beginLayer(f.own, f.at, f.art);
+                    Frame& children = push(Role::Children, type, member(f.at, "children"));
+                    children.art = f.art;
+                    children.depth = 1;
+                    return true;
+                }
+                break;
+            case Role::Art:
+                if (!object && *f.key == "children" && isContainer(f.own)) {
+                    f.children = true;
+                    std::int16_t artType = 0;
+                    std::optional<Obj> o;
+                    f.art = reader_->beginArt(f.own, f.at, f.parent, f.depth, artType, o);
+                    Frame& children = push(Role::Children, type, member(f.at, "children"));
+                    children.art = f.art;
+                    children.depth = f.depth + 1;
+                    return true;
+                }
+                break;
+            default: break;
+            }
+            pushValue(slot(f, type));
+        } catch (const Failure& e) {
+            refuse(e);
+            push(Role::Skipped, type);
+        }
         return true;
     }
+
     bool close() {
+        Frame& f = frames_.back();
+        if (!skipping_) {
+            try {
+                switch (f.role) {
+                case Role::Document:
+                    if (f.children)
+                        reader_->readKey(Reader::documentMembers(f.own));
+                    else
+                        reader_->load(f.own);
+                    break;
+                case Role::Layers:
+                    if (f.count == 0) Reader::checkLayers(json::array(), f.at);
+                    break;
+                case Role::Layer:
+                    if (!f.children)
+                        reader_->readLayer(f.own, f.at, Reader::layerAt(f.index));
+                    break;
+                case Role::Art:
+                    if (!f.children) reader_->readArt(f.own, f.at, f.parent, f.depth);
+                    break;
+                default: break;
+                }
+            } catch (const Failure& e) {
+                refuse(e);
+            }
+        }
         frames_.pop_back();
         return true;
     }
+
+    // A layer or art that is not an object, for the Reader to refuse.
+    void readElement(const Frame& f, const json& v) {
+        const std::string at = member(f.at, f.count - 1);
+        if (f.role == Role::Layers)
+            reader_->readLayer(v, at, Reader::layerAt(f.count - 1));
+        else
+            reader_->readArt(v, at, f.art, f.depth);
+    }
+
+    // A group or compound path: its children can be read one by one.
+    static bool isContainer(const json& art) {
+        auto t = art.find("type");
+        return t != art.end() && t->is_string() &&
+               (*t == typeName(kGroupArt) || *t == typeName(kCompoundPathArt));
+    }
+
     // Pointer of the container at depth `depth`: the frames above it name the way.
     std::string pointerTo(size_t depth) const {
         std::string at;
         for (size_t k = 0; k < depth; ++k) {
             const Frame& f = frames_[k];
-            at = f.value->is_object() ? member(at, *f.key) : member(at, f.value->size() - 1);
+            at = f.value->is_object() ? member(at, *f.key) : member(at, f.count - 1);
         }
         return at;
     }
 };
 
-std::optional<std::string> parseText(const std::string& text, json& out) {
-    TreeBuilder builder(out);
-    if (!json::sax_parse(text, &builder)) {
-        if (builder.syntax) {
-            // Line and column of the offending byte (1-based).
-            size_t line = 1, column = 1,
-                   end = std::min<size_t>(builder.byte == 0 ? 0 : builder.byte - 1, text.size());
-            for (size_t k = 0; k < end; ++k) {
-                if (text[k] == '\n') {
+// A file's bytes for the parser, read a block at a time. A failed read ends
+// them, with `error` set.
+class FileBytes {
+public:
+    explicit FileBytes(int fd) : fd_(fd), block_(size_t(1) << 16) {}
+    int error = 0;
+
+    struct Iterator {
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
+        FileBytes* in;
+        char operator*() const { return in->block_[in->at_]; }
+        Iterator& operator++() {
+            ++in->at_;
+            return *this;
+        }
+        // Only "not at the end yet" is asked: the end iterator stands for all.
+        bool operator!=(const Iterator&) const { return in->at_ < in->end_ || in->refill(); }
+        bool operator==(const Iterator& other) const { return !(*this != other); }
+    };
+    Iterator begin() { return Iterator{this}; }
+    Iterator end() { return Iterator{this}; }
+
+private:
+    int fd_;
+    std::vector<char> block_;
+    size_t at_ = 0, end_ = 0;
+    bool ended_ = false;
+
+    bool refill() {
+        while (!ended_) {
+            const ssize_t n = ::read(fd_, block_.data(), block_.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0) {
+                ended_ = true;
+                break;
+            }
+            at_ = 0;
+            end_ = size_t(n);
+            return true;
+        }
+        return false;
+    }
+};
+
+// The text to read: held in memory, or a file read as it is parsed.
+class Source {
+public:
+    explicit Source(const std::string& text) : text_(&text) {}
+    explicit Source(int fd) : fd_(fd) {}
+
+    int error = 0;  // errno of a failed read of the file
+
+    // Runs the parser over the whole text; false when it refused it.
+    template <class Events>
+    bool parse(Events& events) {
+        if (text_) return json::sax_parse(*text_, &events);
+        if (::lseek(fd_, 0, SEEK_SET) < 0) {
+            error = errno;
+            return false;
+        }
+        FileBytes bytes(fd_);
+        const bool parsed = json::sax_parse(bytes.begin(), bytes.end(), &events);
+        error = bytes.error;
+        return parsed;
+    }
+
+    // Line and column (1-based) of the offending byte, the parser's `byte`-th.
+    void place(size_t byte, size_t& line, size_t& column) const {
+        line = column = 1;
+        const size_t end = byte == 0 ? 0 : byte - 1;
+        auto count = [&](const char* p, size_t n) {
+            for (size_t k = 0; k < n; ++k) {
+                if (p[k] == '\n') {
                     ++line;
                     column = 1;
                 } else {
                     ++column;
                 }
             }
-            std::string what = builder.error;
-            size_t cut = what.find(": ", what.find("parse error"));
-            if (cut != std::string::npos) what = what.substr(cut + 2);
-            return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                   what;
+        };
+        if (text_) {
+            count(text_->data(), std::min(end, text_->size()));
+            return;
         }
-        std::string what = builder.error;
-        size_t cut = what.find("] ");
-        return "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+        std::vector<char> block(size_t(1) << 16);
+        for (size_t done = 0; done < end;) {
+            const ssize_t n = ::pread(fd_, block.data(), std::min(block.size(), end - done), off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            count(block.data(), size_t(n));
+            done += size_t(n);
+        }
     }
-    if (!builder.duplicate.empty()) return builder.duplicate;
-    return std::nullopt;
+
+    std::string readError() const { return std::string("cannot read the file: ") + std::strerror(error); }
+
+private:
+    const std::string* text_ = nullptr;
+    int fd_ = -1;
+};
+
+// What the parser said of text it refused.
+std::string parserRefusal(const EventReader& events, const Source& source) {
+    if (events.syntax) {
+        size_t line, column;
+        source.place(events.byte, line, column);
+        std::string what = events.error;
+        size_t cut = what.find(": ", what.find("parse error"));
+        if (cut != std::string::npos) what = what.substr(cut + 2);
+        return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    }
+    std::string what = events.error;
+    size_t cut = what.find("] ");
+    return "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
 }
 
 }  // namespace
@@ -958,29 +1278,80 @@ std::optional<std::string> load(const json& j, bool ownsTree) {
     return std::nullopt;
 }
 
+// The document from its text, built as the text is parsed. A file whose
+// containers give members after their children is parsed again into one tree
+// and read from it, so that it reads, or is refused, as the tree says.
+std::optional<std::string> read(Source& source) {
+    forgetIdsWithEachSession();
+    idTable().clear();
+    resetDocument();
+    Reader reader;
+    reader.ownsTree = true;
+    std::optional<std::string> failure;
+    bool reordered = false;
+    {
+        EventReader events(&reader, nullptr);
+        const bool parsed = source.parse(events);
+        if (source.error)
+            failure = source.readError();
+        else if (!parsed)
+            failure = parserRefusal(events, source);
+        else if (!events.duplicate.empty())
+            failure = events.duplicate;
+        else if (events.reordered)
+            reordered = true;
+        else if (events.refused)
+            failure = events.refusal;
+    }
+    if (reordered) {
+        json j;
+        EventReader events(nullptr, &j);
+        const bool parsed = source.parse(events);
+        if (source.error)
+            failure = source.readError();
+        else if (!parsed)
+            failure = parserRefusal(events, source);
+        else if (!events.duplicate.empty())
+            failure = events.duplicate;
+        else
+            return load(j, true);
+    }
+    if (failure) {
+        idTable().clear();
+        resetDocument();
+        return failure;
+    }
+    idTable() = std::move(reader.ids);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> loadDocument(const nlohmann::json& j) { return load(j, false); }
 
 std::optional<std::string> loadDocumentText(const std::string& text) {
-    json j;
-    if (auto error = parseText(text, j)) {
-        idTable().clear();
-        resetDocument();
-        return error;
-    }
-    return load(j, true);
+    Source source(text);
+    return read(source);
 }
 
 bool readDocumentFile(const std::string& path, std::string* error) {
-    std::string text;
+    std::optional<std::string> failure;
     int e = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat st;
+    if (fd < 0)
         e = errno;
-    } else {
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
+    else if (fstat(fd, &st) != 0)
+        e = errno;
+    else if (S_ISDIR(st.st_mode))
+        e = EISDIR;
+    if (e == 0 && S_ISREG(st.st_mode)) {
+        // Parsed as it is read: only the art is held, not the text.
+        Source source(fd);
+        failure = read(source);
+    } else if (e == 0) {
+        // A pipe or a device can be read only once: its text is held.
+        std::string text;
         char buf[65536];
         while (e == 0) {
             ssize_t n = ::read(fd, buf, sizeof buf);
@@ -989,24 +1360,16 @@ bool readDocumentFile(const std::string& path, std::string* error) {
             if (n <= 0) break;
             text.append(buf, size_t(n));
         }
-        ::close(fd);
+        if (e == 0) {
+            Source source(text);
+            failure = read(source);
+        }
     }
+    if (fd >= 0) ::close(fd);
     if (e != 0) {
         idTable().clear();
         resetDocument();
-        if (error) *error = std::string("cannot read the file: ") + std::strerror(e);
-        return false;
-    }
-    // The text goes as soon as it is parsed: the tree and the model need
-    // their room, not its.
-    json j;
-    auto failure = parseText(text, j);
-    std::string().swap(text);
-    if (failure) {
-        idTable().clear();
-        resetDocument();
-    } else {
-        failure = load(j, true);
+        failure = std::string("cannot read the file: ") + std::strerror(e);
     }
     if (failure && error) *error = *failure;
     return !failure;

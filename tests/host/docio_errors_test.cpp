@@ -27,6 +27,10 @@ const BadInput kBadInputs[] = {
     {R"({"layers": [{"opacity": 1e400}]})", "malformed JSON: number overflow"},
     {R"({"layers": [{"children": [{"type": "path", "name": "a", "name": "b"}]}]})",
      "/layers/0/children/0/name: member \"name\" is given twice"},
+    // ... before any fault of the document, even one that comes earlier
+    {R"({"layers": [{"opacity": 2, "children": [{"type": "group", "children": [], "children": []}]}]})",
+     "/layers/0/children/0/children: member \"children\" is given twice"},
+    {"{\"layers\": [{\"children\": [{\"type\": \"path\", \"opacity\": 2}]}]\n,}", "malformed JSON at line 2, column 2"},
     // the document
     {"[]", "expected the document to be a JSON object"},
     {"{}", "missing member \"layers\""},
@@ -55,6 +59,15 @@ const BadInput kBadInputs[] = {
     {ONE_ART(R"({"type": "mesh", "grid": {"I": 1, "J": 1}})"), "/layers/0/children/0/grid: missing member \"nodes\""},
     {ONE_ART(R"({"type": "compoundPath", "children": [{"type": "group"}]})"),
      "/layers/0/children/0/children/0: the host does not take group art inside compoundPath art"},
+    // art inside groups, and a group's members named before its children
+    {ONE_ART(R"({"type": "group", "children": [{"type": "path"}, {"type": "group", "children": [
+                 {"type": "path", "opacity": 2}]}]})"),
+     "/layers/0/children/0/children/1/children/0/opacity: 2 is outside 0..1"},
+    {ONE_ART(R"({"type": "group", "children": [{"type": "path", "name": "a", "name": "b"}]})"),
+     "/layers/0/children/0/children/0/name: member \"name\" is given twice"},
+    {ONE_ART(R"({"type": "group", "children": [{"type": "path", "opacity": 2}], "name": 5})"),
+     "/layers/0/children/0/name: expected a string"},
+    {R"({"layers": [{"children": [{"type": "path", "opacity": 2}]}], "version": 2})", "/version: unsupported version 2"},
     {R"({"layers": [{"children": [{"type": "path"}, {"type": "path"}, {"type": "path"},
         {"type": "path", "segments": [{"p": [0, 0]}, {"p": [1, 1]}, {"p": [1, "2"]}]}]}]})",
      "/layers/0/children/3/segments/2/p: expected [h, v] numbers"},
@@ -114,6 +127,8 @@ const BadInput kBadInputs[] = {
     {R"({"key": "nope", "layers": [{"children": [{"type": "mesh", "id": "m"}]}]})", "/key: no art with id \"nope\""},
     {R"({"layers": [{"children": [{"type": "mesh", "id": "a"}, {"type": "path", "id": "a"}]}]})",
      "/layers/0/children/1/id: id \"a\" is already given at /layers/0/children/0"},
+    {ONE_ART(R"({"type": "group", "children": [{"type": "path", "id": "a"}], "id": "a"})"),
+     "/layers/0/children/0/children/0/id: id \"a\" is already given at /layers/0/children/0"},
     {ONE_ART(R"({"type": "mesh", "id": ""})"), "/layers/0/children/0/id: an id must not be empty"},
 };
 
@@ -152,6 +167,15 @@ TEST_F(Refusals, FileThatCannotBeReadLeavesAnEmptyDocument) {
     writeText(dir / "bad.json", R"({"layers": [{"opacity": 2}]})");
     EXPECT_FALSE(qxh::readDocumentFile((dir / "bad.json").string(), &error));
     EXPECT_EQ(error, "/layers/0/opacity: 2 is outside 0..1");
+    expectEmptyDocument();
+    // A fault far into the file, after much art is read: placed by line and
+    // column, and none of that art stays.
+    std::string text = "{\"layers\": [{\"children\": [\n";
+    for (int k = 0; k < 5000; ++k) text += "  {\"type\": \"path\", \"name\": \"a path among many\"},\n";
+    text += "  {\"type\" \"path\"}]}]}\n";
+    writeText(dir / "malformed.json", text);
+    EXPECT_FALSE(qxh::readDocumentFile((dir / "malformed.json").string(), &error));
+    EXPECT_EQ(error.rfind("malformed JSON at line 5002, column 16: syntax error", 0), 0u) << error;
     expectEmptyDocument();
 }
 

@@ -93,6 +93,29 @@ TEST_F(RoundTrip, SmallDocumentsAreWrittenBackAsTheyStand) {
     }
 }
 
+// Members in another order than the writer's, which puts a container's
+// children last and the layers after the rest: the same documents.
+const char* const kReorderedDocuments[] = {
+    R"({"layers": [{"children": [
+        {"children": [{"type": "path", "id": "p", "closed": true}], "name": "g", "id": "g", "type": "group"},
+        {"children": [{"type": "path"}, {"type": "path", "name": "q"}], "type": "compoundPath"}]}], "version": 1})",
+    R"({"version": 1, "layers": [{"children": [{"type": "group", "children": [{"type": "path"}], "hidden": true}],
+        "name": "L", "id": "l"}]})",
+    R"({"layers": [{"children": [{"type": "path", "id": "k", "graphicStyle": "s"}]}], "key": "k",
+        "styles": [{"name": "s"}], "version": 1})",
+    R"({"key": "k", "version": 1, "styles": [{"name": "s"}],
+        "layers": [{"children": [{"type": "mesh", "id": "k", "graphicStyle": "s"}]}]})",
+};
+
+TEST_F(RoundTrip, MembersInAnotherOrderReadTheSame) {
+    for (const char* text : kReorderedDocuments) {
+        SCOPED_TRACE(text);
+        auto error = qxh::loadDocumentText(text);
+        ASSERT_FALSE(error) << *error;
+        EXPECT_EQ(qxh::saveDocument(), json::parse(text));  // objects compare by their members, in any order
+    }
+}
+
 TEST_F(RoundTrip, LeftOutMembersTakeHostDefaults) {
     ASSERT_FALSE(qxh::loadDocumentText(R"({"layers": [{"children": [
         {"type": "path", "segments": [{"p": [1, 2]}]}, {"type": "raster"}, {"type": "placed"}, {"type": "mesh"}]}]})"));
