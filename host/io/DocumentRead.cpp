@@ -1287,34 +1287,30 @@ std::optional<std::string> read(Source& source) {
     resetDocument();
     Reader reader;
     reader.ownsTree = true;
+    // Runs the parser over the whole text: what the file, the parser or a
+    // member given twice refuses, first.
+    auto parse = [&source](EventReader& events) -> std::optional<std::string> {
+        const bool parsed = source.parse(events);
+        if (source.error) return source.readError();
+        if (!parsed) return parserRefusal(events, source);
+        if (!events.duplicate.empty()) return events.duplicate;
+        return std::nullopt;
+    };
     std::optional<std::string> failure;
     bool reordered = false;
     {
         EventReader events(&reader, nullptr);
-        const bool parsed = source.parse(events);
-        if (source.error)
-            failure = source.readError();
-        else if (!parsed)
-            failure = parserRefusal(events, source);
-        else if (!events.duplicate.empty())
-            failure = events.duplicate;
-        else if (events.reordered)
+        failure = parse(events);
+        if (!failure && events.reordered)
             reordered = true;
-        else if (events.refused)
+        else if (!failure && events.refused)
             failure = events.refusal;
     }
     if (reordered) {
         json j;
         EventReader events(nullptr, &j);
-        const bool parsed = source.parse(events);
-        if (source.error)
-            failure = source.readError();
-        else if (!parsed)
-            failure = parserRefusal(events, source);
-        else if (!events.duplicate.empty())
-            failure = events.duplicate;
-        else
-            return load(j, true);
+        failure = parse(events);
+        if (!failure) return load(j, true);
     }
     if (failure) {
         idTable().clear();
