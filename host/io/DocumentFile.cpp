@@ -16,6 +16,23 @@ namespace qxh::docfile {
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
+std::string escapeControls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20) {
+            out += ch;
+            continue;
+        }
+        static const char digits[] = "0123456789abcdef";
+        out += "\\u00";
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}
+
 // std::to_chars with a precision formats as printf does in the "C" locale,
 // without the locale and the format string.
 void appendNum(std::string& out, double x) {

@@ -20,10 +20,14 @@ namespace qxh::docfile {
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
+// `text` with its control characters written as JSON escapes (\u0000), so
+// that a message naming a member or an id read from a file prints whole.
+std::string escapeControls(const std::string& text);
+
 // A refusal of the reader or the writer; the message starts with the place.
 struct Failure : std::runtime_error {
     Failure(const std::string& at, const std::string& why)
-        : std::runtime_error(at.empty() ? why : at + ": " + why), at(at), why(why) {}
+        : std::runtime_error(escapeControls(at.empty() ? why : at + ": " + why)), at(at), why(why) {}
     std::string at, why;
 };
 

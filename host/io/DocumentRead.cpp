@@ -891,7 +891,8 @@ public:
         auto found = object.find(k);
         if (found != object.end()) {
             if (duplicate.empty())
-                duplicate = member(pointerTo(frames_.size() - 1), k) + ": member " + inQuotes(k) + " is given twice";
+                duplicate = Failure(member(pointerTo(frames_.size() - 1), k), "member " + inQuotes(k) + " is given twice")
+                                .what();
             skipping_ = true;
             found->second = json();
         } else {
@@ -1141,6 +1142,7 @@ class FileBytes {
 public:
     explicit FileBytes(int fd) : fd_(fd), block_(size_t(1) << 16) {}
     int error = 0;
+    size_t nul = std::string::npos;  // the first NUL byte's offset, once read
 
     struct Iterator {
         using iterator_category = std::input_iterator_tag;
@@ -1165,6 +1167,7 @@ private:
     int fd_;
     std::vector<char> block_;
     size_t at_ = 0, end_ = 0;
+    size_t read_ = 0;  // bytes before the block
     bool ended_ = false;
 
     bool refill() {
@@ -1178,6 +1181,10 @@ private:
             }
             at_ = 0;
             end_ = size_t(n);
+            if (nul == std::string::npos)
+                if (const void* p = std::memchr(block_.data(), 0, end_))
+                    nul = read_ + size_t(static_cast<const char*>(p) - block_.data());
+            read_ += end_;
             return true;
         }
         return false;
@@ -1191,11 +1198,17 @@ public:
     explicit Source(int fd) : fd_(fd) {}
 
     int error = 0;  // errno of a failed read of the file
+    // The parser takes a NUL byte outside a string for the end of the text:
+    // where the first one is, when the parser read that far.
+    size_t nul = std::string::npos;
 
     // Runs the parser over the whole text; false when it refused it.
     template <class Events>
     bool parse(Events& events) {
-        if (text_) return json::sax_parse(*text_, &events);
+        if (text_) {
+            nul = text_->find('\0');
+            return json::sax_parse(*text_, &events);
+        }
         if (::lseek(fd_, 0, SEEK_SET) < 0) {
             error = errno;
             return false;
@@ -1203,6 +1216,7 @@ public:
         FileBytes bytes(fd_);
         const bool parsed = json::sax_parse(bytes.begin(), bytes.end(), &events);
         error = bytes.error;
+        nul = bytes.nul;
         return parsed;
     }
 
@@ -1241,15 +1255,19 @@ private:
     int fd_ = -1;
 };
 
+std::string malformedAt(const Source& source, size_t byte, const std::string& what) {
+    size_t line, column;
+    source.place(byte, line, column);
+    return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
 // What the parser said of text it refused.
 std::string parserRefusal(const EventReader& events, const Source& source) {
     if (events.syntax) {
-        size_t line, column;
-        source.place(events.byte, line, column);
         std::string what = events.error;
         size_t cut = what.find(": ", what.find("parse error"));
         if (cut != std::string::npos) what = what.substr(cut + 2);
-        return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        return malformedAt(source, events.byte, what);
     }
     std::string what = events.error;
     size_t cut = what.find("] ");
@@ -1293,6 +1311,11 @@ std::optional<std::string> read(Source& source) {
         const bool parsed = source.parse(events);
         if (source.error) return source.readError();
         if (!parsed) return parserRefusal(events, source);
+        // Text that the parser took whole ends at the first NUL byte, if any:
+        // what follows it is text after the document like any other.
+        if (source.nul != std::string::npos)
+            return malformedAt(source, source.nul + 1,
+                               "syntax error while parsing value - unexpected NUL byte; expected end of input");
         if (!events.duplicate.empty()) return events.duplicate;
         return std::nullopt;
     };

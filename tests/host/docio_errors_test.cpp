@@ -31,11 +31,20 @@ const BadInput kBadInputs[] = {
     {R"({"layers": [{"opacity": 2, "children": [{"type": "group", "children": [], "children": []}]}]})",
      "/layers/0/children/0/children: member \"children\" is given twice"},
     {"{\"layers\": [{\"children\": [{\"type\": \"path\", \"opacity\": 2}]}]\n,}", "malformed JSON at line 2, column 2"},
+    // two members each given twice: the first in the file is named
+    {R"({"layers": [{"hidden": true, "hidden": false, "children": [{"type": "path", "name": "a", "name": "b"}]}]})",
+     "/layers/0/hidden: member \"hidden\" is given twice"},
+    {R"({"version": 1, "layers": [{"children": [{"type": "path", "name": "a", "name": "b"}]}], "version": 1})",
+     "/layers/0/children/0/name: member \"name\" is given twice"},
     // the document
     {"[]", "expected the document to be a JSON object"},
+    {"3", "expected the document to be a JSON object"},
+    {"\"layers\"", "expected the document to be a JSON object"},
     {"{}", "missing member \"layers\""},
     {R"({"layers": []})", "/layers: a document has at least one layer"},
     {R"({"layers": {}})", "/layers: expected an array of layers"},
+    {R"({"layers": [{}, 3]})", "/layers/1: expected an object"},
+    {R"({"layers": [[{}]]})", "/layers/0: expected an object"},
     {R"({"version": 2, "layers": [{}]})", "/version: unsupported version 2"},
     {R"({"layers": [{}], "author": "x"})", "/author: unknown member \"author\""},
     {R"({"layers": [{"type": "group"}]})", "/layers/0/type: unknown member \"type\""},
@@ -49,6 +58,9 @@ const BadInput kBadInputs[] = {
     {ONE_ART(R"({"type": "path", "children": []})"), "/layers/0/children/0/children: unknown member"},
     {ONE_ART(R"({"type": "mesh", "image": {}})"), "/layers/0/children/0/image: unknown member"},
     {ONE_ART("3"), "/layers/0/children/0: expected an object"},
+    {ONE_ART(R"({"type": "group", "children": {}})"), "/layers/0/children/0/children: expected an array of art"},
+    {ONE_ART(R"({"type": "group", "children": [{"type": "path"}, []]})"),
+     "/layers/0/children/0/children/1: expected an object"},
     {ONE_ART(R"({"type": "path", "selected": 1})"), "/layers/0/children/0/selected: expected true or false"},
     {ONE_ART(R"({"type": "path", "name": 7})"), "/layers/0/children/0/name: expected a string"},
     {ONE_ART(R"({"type": "path", "opacity": 1.5})"), "/layers/0/children/0/opacity: 1.5 is outside 0..1"},
@@ -177,6 +189,59 @@ TEST_F(Refusals, FileThatCannotBeReadLeavesAnEmptyDocument) {
     EXPECT_FALSE(qxh::readDocumentFile((dir / "malformed.json").string(), &error));
     EXPECT_EQ(error.rfind("malformed JSON at line 5002, column 16: syntax error", 0), 0u) << error;
     expectEmptyDocument();
+}
+
+// A NUL byte is text like any other: what follows the document after one is
+// refused where the NUL stands, from text, a file or a pipe, also past the
+// first block of a file.
+TEST_F(Refusals, TextAfterANulByteIsRefusedAtTheNul) {
+    const std::string doc = R"({"layers":[{"name":"a"}]})";
+    std::string many = "{\"layers\": [{\"children\": [\n";
+    for (int k = 0; k < 4000; ++k) many += "  {\"type\": \"path\"},\n";
+    many += "  {\"type\": \"path\"}]}]}";
+    const struct {
+        std::string text;
+        const char* place;
+    } cases[] = {
+        {doc + '\0' + "and more", "line 1, column 26"},
+        {doc + '\0', "line 1, column 26"},
+        {doc + "\n\n  " + '\0' + "}", "line 3, column 3"},
+        {many + '\0' + "]}", "line 4002, column 23"},
+    };
+    const std::string file = (dir / "doc.json").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        const std::string refusal = std::string("malformed JSON at ") + c.place +
+                                    ": syntax error while parsing value - unexpected NUL byte; expected end of input";
+        EXPECT_EQ(qxh::loadDocumentText(c.text).value_or("read"), refusal);
+        expectEmptyDocument();
+        writeText(file, c.text);
+        std::string error = "read";
+        EXPECT_FALSE(qxh::readDocumentFile(file, &error));
+        EXPECT_EQ(error, refusal) << "from a file";
+        expectEmptyDocument();
+        error = "read";
+        EXPECT_FALSE(readThroughPipe(c.text, &error));
+        EXPECT_EQ(error, refusal) << "through a pipe";
+    }
+}
+
+// Control characters that a file gives in a member's name or an id are
+// written escaped in the refusal, which then prints whole.
+TEST_F(Refusals, ControlCharactersInARefusalAreWrittenEscaped) {
+    const BadInput cases[] = {
+        {R"({"layers": [{"\u0000": 1}]})",
+         "/layers/0/\\u0000: unknown member \"\\u0000\" (expected one of: id, name, selected, hidden, pixelPerfect, "
+         "opacity, blendMode, graphicStyle, style, children)"},
+        {R"({"layers": [{"a\u001fb": 1, "a\u001fb": 2}]})", "/layers/0/a\\u001fb: member \"a\\u001fb\" is given twice"},
+        {R"({"key": "x\u0000\ny", "layers": [{}]})", "/key: no art with id \"x\\u0000\\u000ay\""},
+        {R"({"layers": [{"children": [{"type": "mesh", "id": "\u0001"}, {"type": "path", "id": "\u0001"}]}]})",
+         "/layers/0/children/1/id: id \"\\u0001\" is already given at /layers/0/children/0"},
+    };
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(qxh::loadDocumentText(c.text).value_or("read"), c.error);
+    }
 }
 
 // Model states that no file may hold: the writer refuses them with the place

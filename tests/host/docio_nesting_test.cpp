@@ -8,12 +8,13 @@ using namespace docio;
 namespace {
 
 // A document whose first layer holds a chain of `groups` nested groups, the
-// innermost holding a path; the path is at level groups + 1.
-std::string nestedText(int groups) {
+// innermost holding a path; the path is at level groups + 1. Each group
+// gives its type before its children, or after them.
+std::string nestedText(int groups, bool typeLast = false) {
     std::string open, close;
     for (int k = 0; k < groups; ++k) {
-        open += R"({"type": "group", "children": [)";
-        close += "]}";
+        open += typeLast ? R"({"children": [)" : R"({"type": "group", "children": [)";
+        close += typeLast ? R"(], "type": "group"})" : "]}";
     }
     return R"({"layers": [{"children": [)" + open + R"({"type": "path"})" + close + "]}]}";
 }
@@ -28,11 +29,19 @@ std::string placeAt(int level) {
 using DocNesting = DocIOTest;
 
 TEST_F(DocNesting, ArtAt256LevelsReadsAndWritesBack) {
-    const std::string text = nestedText(255);
-    ASSERT_EQ(qxh::loadDocumentText(text), std::nullopt);
-    const std::string written = qxh::saveDocumentText();
-    ASSERT_EQ(qxh::loadDocumentText(written), std::nullopt);
-    EXPECT_EQ(qxh::saveDocumentText(), written);
+    std::string typeFirst;
+    for (bool typeLast : {false, true}) {
+        SCOPED_TRACE(typeLast ? "type after children" : "type first");
+        ASSERT_EQ(qxh::loadDocumentText(nestedText(255, typeLast)), std::nullopt);
+        const std::string written = qxh::saveDocumentText();
+        ASSERT_EQ(qxh::loadDocumentText(written), std::nullopt);
+        EXPECT_EQ(qxh::saveDocumentText(), written);
+        if (!typeLast) {
+            typeFirst = written;
+            continue;
+        }
+        EXPECT_EQ(written, typeFirst) << "the same groups whichever member comes first";
+    }
 }
 
 TEST_F(DocNesting, DeeperArtIsRefusedWhereItStands) {
@@ -40,13 +49,15 @@ TEST_F(DocNesting, DeeperArtIsRefusedWhereItStands) {
         int groups;
         int refusedLevel;
     } cases[] = {{256, 257}, {300, 257}, {100000, 257}};
-    for (const auto& c : cases) {
-        auto error = qxh::loadDocumentText(nestedText(c.groups));
-        ASSERT_TRUE(error.has_value()) << c.groups;
-        EXPECT_EQ(*error, placeAt(c.refusedLevel) + ": art is nested deeper than 256 levels") << c.groups;
-        EXPECT_EQ(qxh::document().layers.size(), 1u);
-        EXPECT_TRUE(layer()->children.empty()) << "a failed read leaves an empty document";
-    }
+    for (bool typeLast : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.groups) + (typeLast ? " groups, type after children" : " groups"));
+            auto error = qxh::loadDocumentText(nestedText(c.groups, typeLast));
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(*error, placeAt(c.refusedLevel) + ": art is nested deeper than 256 levels");
+            EXPECT_EQ(qxh::document().layers.size(), 1u);
+            EXPECT_TRUE(layer()->children.empty()) << "a failed read leaves an empty document";
+        }
 }
 
 TEST_F(DocNesting, WriterRefusesWhatTheReaderWould) {

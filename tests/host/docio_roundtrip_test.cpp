@@ -105,14 +105,54 @@ const char* const kReorderedDocuments[] = {
         "styles": [{"name": "s"}], "version": 1})",
     R"({"key": "k", "version": 1, "styles": [{"name": "s"}],
         "layers": [{"children": [{"type": "mesh", "id": "k", "graphicStyle": "s"}]}]})",
+    // the key alone after the layers: read as the text comes
+    R"({"version": 1, "layers": [{"children": [{"type": "group", "children": [{"type": "mesh", "id": "k"}]}]}],
+        "key": "k"})",
 };
 
+// The same from the text, from a file (which a reordered document has read
+// twice) and through a pipe.
 TEST_F(RoundTrip, MembersInAnotherOrderReadTheSame) {
+    const std::string file = (dir / "doc.json").string();
     for (const char* text : kReorderedDocuments) {
         SCOPED_TRACE(text);
         auto error = qxh::loadDocumentText(text);
         ASSERT_FALSE(error) << *error;
         EXPECT_EQ(qxh::saveDocument(), json::parse(text));  // objects compare by their members, in any order
+        const std::string dump = qxh::dumpDocument();
+        writeText(file, text);
+        std::string failure;
+        ASSERT_TRUE(qxh::readDocumentFile(file, &failure)) << failure;
+        EXPECT_EQ(qxh::dumpDocument(), dump) << "from a file";
+        EXPECT_EQ(qxh::saveDocument(), json::parse(text)) << "from a file";
+        ASSERT_TRUE(readThroughPipe(text, &failure)) << failure;
+        EXPECT_EQ(qxh::dumpDocument(), dump) << "through a pipe";
+    }
+}
+
+// A pipe is read once, whole, and then as a file is: documents of several
+// blocks, and refusals with their places.
+TEST_F(RoundTrip, APipeReadsAsAFileDoes) {
+    std::string many = "{\"layers\": [{\"children\": [\n";
+    for (int k = 0; k < 3000; ++k) many += "  {\"type\": \"path\", \"name\": \"p" + std::to_string(k) + "\"},\n";
+    const std::string sample = readText(sourceDir() / "examples" / "sample.json");
+    const std::string texts[] = {
+        sample,
+        many + "  {\"type\": \"mesh\"}]}]}\n",
+        many + "  {\"type\" \"path\"}]}]}\n",       // malformed on line 3002
+        many + "  {\"type\": \"path\", \"opacity\": 2}]}]}\n",
+        sample.substr(0, sample.size() / 2),
+    };
+    const std::string file = (dir / "doc.json").string();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        writeText(file, text);
+        std::string fromFile, throughPipe;
+        const bool read = qxh::readDocumentFile(file, &fromFile);
+        const std::string dump = qxh::dumpDocument();
+        EXPECT_EQ(readThroughPipe(text, &throughPipe), read);
+        EXPECT_EQ(throughPipe, fromFile);
+        EXPECT_TRUE(qxh::dumpDocument() == dump) << "a different document";
     }
 }
 

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/document/Document.h"
@@ -44,6 +45,28 @@ inline std::string listing(const fs::path& dir) {
     std::string s;
     for (const auto& n : names) s += (s.empty() ? "" : " ") + n;
     return s;
+}
+
+// Reads `text` as a document given through a pipe, as `--document /dev/stdin`
+// would: a thread writes it while the reader reads.
+inline bool readThroughPipe(const std::string& text, std::string* error) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        *error = "no pipe";
+        return false;
+    }
+    std::thread writer([&text, fd = ends[1]] {
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::close(fd);
+    });
+    const bool read = qxh::readDocumentFile("/dev/fd/" + std::to_string(ends[0]), error);
+    ::close(ends[0]);
+    writer.join();
+    return read;
 }
 
 struct DocIOTest : ::testing::Test {
