@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ConstructFixture.h"
 #include "construct/Split.h"
@@ -15,7 +16,107 @@ namespace {
 using qx::s::sBlendStyle;
 using qx::s::sMeshSegmentIterator;
 
-class SplitTest : public qxt::ConstructTest {};
+class SplitTest : public qxt::ConstructTest {
+protected:
+    // One selected mesh, made above everything there is.
+    typedef std::function<void()> Build;
+
+    // A 4 x 3 mesh cut along I at node (2, 0), and a 3 x 2 mesh cut along J
+    // at node (0, 1).
+    Build CutAlongI() {
+        return [this] { Select(Rich(4, 3), {"2,0"}); };
+    }
+    Build CutAlongJ() {
+        return [this] { Select(Bent(3, 2), {"0,1"}); };
+    }
+    // The strip, bridged; with `mark` one of its side nodes selected too,
+    // so that it is cut there (and could still be bridged).
+    Build Bridged(bool mark = false) {
+        return [this, mark] {
+            ArtObject* mesh = Strip();
+            if (mark) Select(mesh, {"0,3"});
+        };
+    }
+
+    // The dump's block of each mesh, topmost first (the layer's own lines
+    // left out: its flag answers from all of its art).
+    static std::vector<std::string> MeshBlocks(const std::string& dump) {
+        std::vector<std::string> blocks;
+        bool inMesh = false;
+        for (size_t at = 0; at < dump.size();) {
+            size_t end = dump.find('\n', at);
+            end = end == std::string::npos ? dump.size() : end + 1;
+            const std::string line = dump.substr(at, end - at);
+            at = end;
+            if (line.rfind("  mesh ", 0) == 0) {
+                blocks.push_back(line);
+                inMesh = true;
+            } else if (inMesh && line.rfind("    ", 0) == 0) {
+                blocks.back() += line;
+            } else {
+                inMesh = false;
+            }
+        }
+        return blocks;
+    }
+
+    // The command over the meshes `build` makes (topmost first, each worked
+    // in that order) with the nth call of `fn` failed, which lands in the
+    // first mesh's work: that mesh is as before (else `firstRule` is
+    // broken), and every later one as the clean command leaves it on its own.
+    void ExpectOnlyTheFirstMeshFails(const std::vector<Build>& build, const char* fn, int nth,
+                                     const char* firstRule) {
+        std::vector<std::string> first, later;  // blocks, topmost first
+        for (size_t m = 0; m < build.size(); ++m) {
+            StartSession();
+            build[m]();
+            const std::vector<std::string> before = MeshBlocks(qxt::DumpAtRealPrecision());
+            MeshCutter();
+            const std::vector<std::string> alone = MeshBlocks(qxt::DumpAtRealPrecision());
+            EXPECT_NE(alone, before) << "the fixture gives mesh " << m << " no work";
+            if (m == 0)
+                first = before;
+            else
+                later.insert(later.end(), alone.begin(), alone.end());
+        }
+        StartSession();
+        for (size_t m = build.size(); m-- > 0;) build[m]();
+        qxh::watch().faults.failNth(fn, nth);
+        MeshCutter();
+        EXPECT_EQ(qxh::watch().faults.injected, 1) << fn << " #" << nth << " was not called";
+        qxh::watch().faults.clear();
+        ExpectClean();
+        for (ArtObject* m : Meshes()) ExpectSound(m);
+        // The first mesh's blocks are matched from the top, the later ones'
+        // from the bottom, so that a mesh worked wrongly shows as itself.
+        const std::vector<std::string> got = MeshBlocks(qxt::DumpAtRealPrecision());
+        EXPECT_EQ(got.size(), first.size() + later.size())
+            << "not as many meshes as the first one as before and each later one as on its own";
+        for (size_t k = 0; k < first.size() && k < got.size(); ++k)
+            EXPECT_TRUE(got[k] == first[k]) << firstRule << ": the first mesh is not as before\n"
+                                            << FirstDifference(got[k], first[k]);
+        for (size_t k = 1; k <= later.size() && k <= got.size(); ++k) {
+            const std::string& is = got[got.size() - k];
+            const std::string& wanted = later[later.size() - k];
+            EXPECT_TRUE(is == wanted) << "a failed mesh stopped the meshes after it: the mesh block " << k
+                                      << " from the bottom is not as the mesh's clean run on its own left it\n"
+                                      << FirstDifference(is, wanted);
+        }
+    }
+
+    // The first line where two blocks differ, each as it is, for a message
+    // that does not print whole meshes.
+    static std::string FirstDifference(const std::string& got, const std::string& want) {
+        size_t at = 0;
+        while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+        const auto line = [at](const std::string& s) {
+            const size_t from = s.rfind('\n', at == 0 ? 0 : at - 1);
+            const size_t begin = from == std::string::npos || at == 0 ? 0 : from + 1;
+            return s.substr(begin, s.find('\n', begin) - begin);
+        };
+        return "  is:     " + line(got) + "\n  wanted: " + line(want);
+    }
+};
 
 TEST_F(SplitTest, TheCutMarks) {
     const struct {
@@ -102,6 +203,55 @@ TEST_F(SplitTest, MeshesAreHandledEachOnItsOwn) {
     EXPECT_TRUE(qxh::isLive(kept));
     EXPECT_EQ(Meshes().size(), 3u);
     ExpectClean();
+}
+
+// A mesh whose cut or bridge fails is left as it was, and the meshes after
+// it are worked as if it were not there: two and three meshes, the first
+// failing in its cut (a half that cannot be made, its disposal refused) or
+// its bridge (the new line, a side rebuilt, a look written).
+TEST_F(SplitTest, AMeshWhoseWorkFailsDoesNotStopTheNext) {
+    const struct {
+        const char* what;
+        std::vector<Build> meshes;  // topmost first
+        const char* fn;
+        int nth;
+    } cases[] = {
+        {"a cut whose second half fails, then a cut", {CutAlongI(), CutAlongJ()}, "Art.NewArt", 2},
+        {"a cut whose disposal is refused, then a bridge", {CutAlongJ(), Bridged()}, "Art.DisposeArt", 1},
+        {"a cut whose first half fails, then a bridge and a cut",
+         {CutAlongI(), Bridged(), CutAlongJ()}, "Mesh.InitCartesian", 1},
+        {"a bridge whose line fails, then a bridge", {Bridged(), Bridged()}, "Mesh.InsertV", 1},
+        {"a bridge whose side fails, then a cut", {Bridged(), CutAlongI()}, "MeshSegment.Split", 1},
+        {"a bridge whose look fails, then a cut and a bridge",
+         {Bridged(), CutAlongJ(), Bridged()}, "MeshVertex.SetColor", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectOnlyTheFirstMeshFails(c.meshes, c.fn, c.nth, "a mesh whose work failed is not left as it was");
+    }
+}
+
+// A query that fails while the cut marks are read leaves that mesh alone:
+// what it marks is unknown, so it is not bridged instead (nor cut), and the
+// meshes after it are still worked.
+TEST_F(SplitTest, AMeshWhoseCutMarksCannotBeReadIsLeftAlone) {
+    const struct {
+        const char* what;
+        std::vector<Build> meshes;  // topmost first
+        const char* fn;
+        int nth;
+    } cases[] = {
+        {"no selection to read, then a cut", {Bridged(), CutAlongI()}, "Mesh.GetSelection", 1},
+        {"no size, then a bridge", {Bridged(), Bridged()}, "Mesh.GetSize", 1},
+        {"the first node", {Bridged()}, "Mesh.GetNode", 1},
+        {"a node half-way, on a mesh marked for a cut, then a cut and a bridge",
+         {Bridged(true), CutAlongJ(), Bridged()}, "Mesh.GetNode", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectOnlyTheFirstMeshFails(c.meshes, c.fn, c.nth,
+                                    "a mesh whose cut marks could not be read was worked (bridged instead?)");
+    }
 }
 
 class BridgeTest : public qxt::ConstructTest {};
