@@ -1,9 +1,14 @@
 #include "host/cli/Results.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +53,111 @@ bool present(const fs::path& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
+// What an interrupted session removes, kept where the signal handler reads it
+// without allocating: the staging folder, and the innermost folder made above
+// the target with how many were made (each is the next one's parent).
+char gStaging[PATH_MAX];
+char gMade[PATH_MAX];
+size_t gMadeCount = 0;
+volatile sig_atomic_t gArmed = 0;
+const int kStopSignals[2] = {SIGINT, SIGTERM};
+struct sigaction gPrevious[2];
+bool gInstalled[2] = {false, false};
+
+// Async-signal-safe. The staging folder is flat: results and the temporary
+// files made beside them.
+void removeStaged() {
+    const int fd = ::open(gStaging, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        alignas(struct dirent64) char buf[4096];
+        // Unlinking while reading may skip entries: read again until a pass removes nothing.
+        for (bool removed = true; removed;) {
+            removed = false;
+            ::lseek(fd, 0, SEEK_SET);
+            long n;
+            while ((n = ::syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0)
+                for (long at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
+                    at += e->d_reclen;
+                    const char* name = e->d_name;
+                    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+                    if (::unlinkat(fd, name, 0) == 0) removed = true;
+                }
+        }
+        ::close(fd);
+    }
+    ::rmdir(gStaging);
+    for (size_t k = 0; k < gMadeCount; ++k) {
+        ::rmdir(gMade);
+        char* slash = std::strrchr(gMade, '/');
+        if (!slash) break;
+        *slash = 0;
+    }
+}
+
+extern "C" void onStopSignal(int sig) {
+    if (gArmed) {
+        gArmed = 0;
+        removeStaged();
+    }
+    // End by the signal itself (delivered when the handler returns), so that
+    // a shell sees the status it expects.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// Holds SIGINT and SIGTERM back while the folders change, so the handler
+// never sees them half-way; one that came meanwhile is delivered after.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : kStopSignals) sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// With the signals held: fills the buffers and installs the handler. A signal
+// the caller ignores (a background job's SIGINT) stays ignored.
+void arm(const std::string& staging, const std::vector<std::string>& made) {
+    if (staging.size() >= sizeof gStaging || (!made.empty() && made.back().size() >= sizeof gMade)) return;
+    std::memcpy(gStaging, staging.c_str(), staging.size() + 1);
+    gMade[0] = 0;
+    if (!made.empty()) std::memcpy(gMade, made.back().c_str(), made.back().size() + 1);
+    gMadeCount = made.size();
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kStopSignals) sigaddset(&sa.sa_mask, sig);
+    for (int k = 0; k < 2; ++k) {
+        gInstalled[k] = ::sigaction(kStopSignals[k], nullptr, &gPrevious[k]) == 0 &&
+                        gPrevious[k].sa_handler != SIG_IGN &&
+                        ::sigaction(kStopSignals[k], &sa, nullptr) == 0;
+    }
+    gArmed = 1;
+}
+
+// With the signals held: puts the previous handling back.
+void disarm() {
+    gArmed = 0;
+    for (int k = 0; k < 2; ++k)
+        if (gInstalled[k]) {
+            ::sigaction(kStopSignals[k], &gPrevious[k], nullptr);
+            gInstalled[k] = false;
+        }
+}
+
 }  // namespace
 
 bool StagedResults::begin(const std::string& target, std::string* error) {
+    StopSignalsHeld held;
     abandon();
     fs::path t = fs::path(target).lexically_normal();
     if (t.filename().empty()) t = t.parent_path();  // "out/" names "out"
@@ -79,6 +186,7 @@ bool StagedResults::begin(const std::string& target, std::string* error) {
     }
     ::chmod(staging_.c_str(), 0755);
     target_ = t.string();
+    arm(staging_, madeFolders_);
     return true;
 }
 
@@ -86,11 +194,13 @@ std::string StagedResults::path(const std::string& name) const { return (fs::pat
 
 bool StagedResults::commit(std::string* error) {
     if (staging_.empty()) return fail(error, "no results were begun");
+    StopSignalsHeld held;
     const fs::path t(target_), s(staging_);
     if (!present(t)) {
         if (std::rename(s.c_str(), t.c_str()) != 0) return fail(error, "cannot write " + target_ + ": " + reason(errno));
         staging_.clear();
         madeFolders_.clear();
+        disarm();
         return true;
     }
     // The target exists: set its previous results aside, move the new ones
@@ -131,15 +241,18 @@ bool StagedResults::commit(std::string* error) {
     ::rmdir(staging_.c_str());
     staging_.clear();
     madeFolders_.clear();
+    disarm();
     return true;
 }
 
 void StagedResults::abandon() {
+    StopSignalsHeld held;
     std::error_code ec;
     if (!staging_.empty()) fs::remove_all(staging_, ec);
     staging_.clear();
     for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
     madeFolders_.clear();
+    disarm();
 }
 
 bool writeDocumentResults(const std::string& folder, bool grid, std::string* error, double scale) {

@@ -22,12 +22,16 @@ public:
     // Makes the new folder beside `target` (and the folders above it that are
     // missing). False with a reason when `target` is something other than a
     // folder or the new folder cannot be made.
+    // From here until commit() or abandon(), SIGINT and SIGTERM remove what
+    // was made, as abandon() does, and end the process by the signal; so one
+    // StagedResults at a time may be begun.
     bool begin(const std::string& target, std::string* error);
     // Where the result `name` is made meanwhile.
     std::string path(const std::string& name) const;
     // Moves every made file into the target: the whole folder when there was
     // none, else file by file, the previous results (the names above) set
     // aside first and put back on failure; other files in the target stay.
+    // SIGINT and SIGTERM are held back meanwhile, and delivered when it is done.
     bool commit(std::string* error);
     // Removes what was made, and the folders made for it.
     void abandon();

@@ -329,4 +329,19 @@ TEST_F(Refusals, SuccessfulWriteReplacesTheFileWhole) {
     EXPECT_EQ(listing(dir), "doc.json");
 }
 
+// The scratch folder is made inside a folder of this process's own; both go
+// when the test ends, so runs leave nothing in the temporary folder.
+TEST(ScratchFolder, NothingStaysInTheTemporaryFolder) {
+    struct Probe : DocIOTest {
+        void TestBody() override {}
+    } probe;
+    probe.SetUp();
+    const fs::path made = probe.dir;
+    ASSERT_TRUE(fs::is_directory(made));
+    probe.TearDown();
+    EXPECT_FALSE(fs::exists(made));
+    const fs::path own = fs::temp_directory_path() / ("qx-docio-" + std::to_string(getpid()));
+    EXPECT_FALSE(fs::exists(own)) << own.string() << " is left behind after the test's scratch folder went";
+}
+
 }  // namespace

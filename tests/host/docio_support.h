@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -82,7 +83,12 @@ struct DocIOTest : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        // The process's folder too once it is empty; one still in use stays.
+        std::error_code ec;
+        fs::remove(dir.parent_path(), ec);
+    }
 
     static ArtObject* layer() { return qxh::document().layers.front(); }
 

@@ -2,8 +2,18 @@
 // its entry point and resource table, loaded, started, driven and stopped.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -415,6 +425,110 @@ TEST_F(CommandLine, ResultsThatCannotAllBeMadeLeaveTheFolderAsItWas) {
     EXPECT_EQ(fileText(dir + "/out/notes.txt"), "mine\n");
     EXPECT_NE(fileText(dir + "/out/session.log").find("command 150: 0"), std::string::npos);
     EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), listing);
+}
+
+// The names in `folder` that begin with `prefix`, sorted.
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string howItEnded(int status) {
+    if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+    return "status " + std::to_string(status);
+}
+
+TEST_F(CommandLine, InterruptedSessionLeavesTheFolderAsItWas) {
+    int status = -1;
+    const std::string sample = std::string(QX_SOURCE_DIR) + "/examples/sample.json";
+    std::string out = cli("--document " + sample + " --out " + dir + "/out", &status);
+    ASSERT_EQ(status, 0) << out;
+    runCommand("echo mine > " + dir + "/out/notes.txt");
+    // A 512 x 512 mesh takes a second or more to write, long enough to be
+    // interrupted while its results are being made.
+    const std::string large = dir + "/large.json";
+    {
+        FILE* f = fopen(large.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(R"({"layers": [{"name": "L", "children": [{"type": "mesh", "id": "m",
+              "grid": {"I": 512, "J": 512, "origin": [0, 0], "cell": [1, 1]}}]}]})",
+              f);
+        fclose(f);
+    }
+    const std::string listing = runCommand("ls -A " + dir + " " + dir + "/out");
+    std::map<std::string, std::string> before;
+    for (const char* f :
+         {"document.json", "dump.txt", "document.svg", "document.png", "panel.png", "session.log", "notes.txt"})
+        before[f] = fileText(dir + "/out/" + f);
+
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+        std::vector<std::string> args = {QX_CLI_PATH, "--plugin", QX_PLUGIN_PATH, "--document", large,
+                                         "--out",     dir + "/out"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The child handles both signals as a foreground program would, even
+        // when this test runs where they are ignored or held.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attr, &signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        posix_spawnattr_setsigdefault(&attr, &signals);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+        const std::vector<std::string> earlier = namesStartingWith(dir, ".out.new.");
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, QX_CLI_PATH, &quiet, &attr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        posix_spawnattr_destroy(&attr);
+        ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+
+        // Waits until this session's new folder beside out holds a file: the
+        // results are being made.
+        bool making = false, ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!making && std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& name : namesStartingWith(dir, ".out.new."))
+                if (std::find(earlier.begin(), earlier.end(), name) == earlier.end())
+                    making = making || namesStartingWith(dir + "/" + name, "").size() > 2;  // past . and ..
+            if (making) break;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            usleep(1000);
+        }
+        if (!ended) {
+            kill(pid, sig);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        }
+        ASSERT_TRUE(making) << "no results were seen being made before the session " << howItEnded(status)
+                            << "; a larger document gives more time";
+        const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == sig;
+        EXPECT_TRUE(bySignal) << "an interrupted session ends by the signal itself, but it " << howItEnded(status);
+        EXPECT_EQ(namesStartingWith(dir, ".out."), std::vector<std::string>())
+            << "an interrupted session leaves no new or set-aside folder beside its results";
+        EXPECT_EQ(namesStartingWith(dir + "/out", ".out."), std::vector<std::string>())
+            << "an interrupted session leaves no new or set-aside folder inside its results";
+        for (const auto& [name, text] : before)
+            EXPECT_EQ(fileText(dir + "/out/" + name), text) << "an interrupted session leaves " << name << " as it was";
+        EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), listing)
+            << "an interrupted session leaves the results folder as it was";
+    }
 }
 
 TEST_F(CommandLine, FailedPluginLoadMakesNoFolder) {
