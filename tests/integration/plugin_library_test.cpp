@@ -396,27 +396,43 @@ std::string fileText(const std::string& path) {
     return text;
 }
 
+// The results of a session on the sample in `dir`/out with a file of the
+// user's beside them: each file's bytes, and the listing of `dir` and out.
+struct EarlierResults {
+    std::string listing;
+    std::map<std::string, std::string> files;
+};
+
+EarlierResults earlierResults(const std::string& dir, const std::string& sample) {
+    int status = -1;
+    const std::string out = runCommand(std::string(QX_CLI_PATH) + " --plugin " + QX_PLUGIN_PATH + " --document " +
+                                           sample + " --out " + dir + "/out 2>&1",
+                                       &status);
+    EXPECT_EQ(status, 0) << out;
+    runCommand("echo mine > " + dir + "/out/notes.txt");
+    EarlierResults earlier;
+    earlier.listing = runCommand("ls -A " + dir + " " + dir + "/out");
+    for (const char* f :
+         {"document.json", "dump.txt", "document.svg", "document.png", "panel.png", "session.log", "notes.txt"})
+        earlier.files[f] = fileText(dir + "/out/" + f);
+    return earlier;
+}
+
 TEST_F(CommandLine, ResultsThatCannotAllBeMadeLeaveTheFolderAsItWas) {
     int status = -1;
     const std::string sample = std::string(QX_SOURCE_DIR) + "/examples/sample.json";
-    std::string out = cli("--document " + sample + " --out " + dir + "/out", &status);
-    ASSERT_EQ(status, 0) << out;
-    runCommand("echo mine > " + dir + "/out/notes.txt");
-    const std::string listing = runCommand("ls -A " + dir + " " + dir + "/out");
-    std::map<std::string, std::string> before;
-    for (const char* f :
-         {"document.json", "dump.txt", "document.svg", "document.png", "panel.png", "session.log", "notes.txt"})
-        before[f] = fileText(dir + "/out/" + f);
+    const EarlierResults earlier = earlierResults(dir, sample);
+    const std::string& listing = earlier.listing;
 
     // Every document can be written and drawn, so the file system refuses
     // instead: past a few kilobytes a file is too large (a limit that holds
     // for every user), part-way through the results.
-    out = runCommand("trap '' XFSZ; ulimit -f 8; " + std::string(QX_CLI_PATH) + " --plugin " + QX_PLUGIN_PATH +
+    std::string out = runCommand("trap '' XFSZ; ulimit -f 8; " + std::string(QX_CLI_PATH) + " --plugin " + QX_PLUGIN_PATH +
                          " --document " + sample + " --run 168 --out " + dir + "/out 2>&1",
                      &status);
     EXPECT_NE(status, 0) << out;
     EXPECT_NE(out.find("cannot write " + dir + "/out/"), std::string::npos) << out;
-    for (const auto& [name, text] : before) EXPECT_EQ(fileText(dir + "/out/" + name), text) << name;
+    for (const auto& [name, text] : earlier.files) EXPECT_EQ(fileText(dir + "/out/" + name), text) << name;
     EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), listing) << "nothing new is left behind";
 
     // A session that succeeds replaces the results and keeps other files.
@@ -447,10 +463,6 @@ std::string howItEnded(int status) {
 
 TEST_F(CommandLine, InterruptedSessionLeavesTheFolderAsItWas) {
     int status = -1;
-    const std::string sample = std::string(QX_SOURCE_DIR) + "/examples/sample.json";
-    std::string out = cli("--document " + sample + " --out " + dir + "/out", &status);
-    ASSERT_EQ(status, 0) << out;
-    runCommand("echo mine > " + dir + "/out/notes.txt");
     // A 512 x 512 mesh takes a second or more to write, long enough to be
     // interrupted while its results are being made.
     const std::string large = dir + "/large.json";
@@ -462,11 +474,7 @@ TEST_F(CommandLine, InterruptedSessionLeavesTheFolderAsItWas) {
               f);
         fclose(f);
     }
-    const std::string listing = runCommand("ls -A " + dir + " " + dir + "/out");
-    std::map<std::string, std::string> before;
-    for (const char* f :
-         {"document.json", "dump.txt", "document.svg", "document.png", "panel.png", "session.log", "notes.txt"})
-        before[f] = fileText(dir + "/out/" + f);
+    const EarlierResults before = earlierResults(dir, std::string(QX_SOURCE_DIR) + "/examples/sample.json");
 
     for (const int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
@@ -524,9 +532,9 @@ TEST_F(CommandLine, InterruptedSessionLeavesTheFolderAsItWas) {
             << "an interrupted session leaves no new or set-aside folder beside its results";
         EXPECT_EQ(namesStartingWith(dir + "/out", ".out."), std::vector<std::string>())
             << "an interrupted session leaves no new or set-aside folder inside its results";
-        for (const auto& [name, text] : before)
+        for (const auto& [name, text] : before.files)
             EXPECT_EQ(fileText(dir + "/out/" + name), text) << "an interrupted session leaves " << name << " as it was";
-        EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), listing)
+        EXPECT_EQ(runCommand("ls -A " + dir + " " + dir + "/out"), before.listing)
             << "an interrupted session leaves the results folder as it was";
     }
 }

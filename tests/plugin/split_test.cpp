@@ -60,10 +60,24 @@ protected:
         return blocks;
     }
 
-    // The command over the meshes `build` makes (topmost first, each worked
-    // in that order) with the nth call of `fn` failed, which lands in the
-    // first mesh's work: that mesh is as before (else `firstRule` is
-    // broken), and every later one as the clean command leaves it on its own.
+    // Meshes (topmost first, each worked in that order) and the host call
+    // whose nth call fails, landing in the first mesh's work.
+    struct FirstMeshFault {
+        const char* what;
+        std::vector<Build> meshes;
+        const char* fn;
+        int nth;
+    };
+
+    // The command over each case's meshes with its call failed: the first
+    // mesh is as before (else `firstRule` is broken), and every later one as
+    // the clean command leaves it on its own.
+    void ExpectOnlyTheFirstMeshFails(const std::vector<FirstMeshFault>& cases, const char* firstRule) {
+        for (const FirstMeshFault& c : cases) {
+            SCOPED_TRACE(c.what);
+            ExpectOnlyTheFirstMeshFails(c.meshes, c.fn, c.nth, firstRule);
+        }
+    }
     void ExpectOnlyTheFirstMeshFails(const std::vector<Build>& build, const char* fn, int nth,
                                      const char* firstRule) {
         std::vector<std::string> first, later;  // blocks, topmost first
@@ -210,12 +224,7 @@ TEST_F(SplitTest, MeshesAreHandledEachOnItsOwn) {
 // failing in its cut (a half that cannot be made, its disposal refused) or
 // its bridge (the new line, a side rebuilt, a look written).
 TEST_F(SplitTest, AMeshWhoseWorkFailsDoesNotStopTheNext) {
-    const struct {
-        const char* what;
-        std::vector<Build> meshes;  // topmost first
-        const char* fn;
-        int nth;
-    } cases[] = {
+    ExpectOnlyTheFirstMeshFails({
         {"a cut whose second half fails, then a cut", {CutAlongI(), CutAlongJ()}, "Art.NewArt", 2},
         {"a cut whose disposal is refused, then a bridge", {CutAlongJ(), Bridged()}, "Art.DisposeArt", 1},
         {"a cut whose first half fails, then a bridge and a cut",
@@ -224,34 +233,20 @@ TEST_F(SplitTest, AMeshWhoseWorkFailsDoesNotStopTheNext) {
         {"a bridge whose side fails, then a cut", {Bridged(), CutAlongI()}, "MeshSegment.Split", 1},
         {"a bridge whose look fails, then a cut and a bridge",
          {Bridged(), CutAlongJ(), Bridged()}, "MeshVertex.SetColor", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ExpectOnlyTheFirstMeshFails(c.meshes, c.fn, c.nth, "a mesh whose work failed is not left as it was");
-    }
+    }, "a mesh whose work failed is not left as it was");
 }
 
 // A query that fails while the cut marks are read leaves that mesh alone:
 // what it marks is unknown, so it is not bridged instead (nor cut), and the
 // meshes after it are still worked.
 TEST_F(SplitTest, AMeshWhoseCutMarksCannotBeReadIsLeftAlone) {
-    const struct {
-        const char* what;
-        std::vector<Build> meshes;  // topmost first
-        const char* fn;
-        int nth;
-    } cases[] = {
+    ExpectOnlyTheFirstMeshFails({
         {"no selection to read, then a cut", {Bridged(), CutAlongI()}, "Mesh.GetSelection", 1},
         {"no size, then a bridge", {Bridged(), Bridged()}, "Mesh.GetSize", 1},
         {"the first node", {Bridged()}, "Mesh.GetNode", 1},
         {"a node half-way, on a mesh marked for a cut, then a cut and a bridge",
          {Bridged(true), CutAlongJ(), Bridged()}, "Mesh.GetNode", 3},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ExpectOnlyTheFirstMeshFails(c.meshes, c.fn, c.nth,
-                                    "a mesh whose cut marks could not be read was worked (bridged instead?)");
-    }
+    }, "a mesh whose cut marks could not be read was worked (bridged instead?)");
 }
 
 class BridgeTest : public qxt::ConstructTest {};
