@@ -96,10 +96,14 @@ std::int64_t readInt(const json& v, const std::string& at, std::int64_t lo, std:
     return x;
 }
 
+namespace {
+
 std::string readString(const json& v, const std::string& at) {
     if (!v.is_string()) fail(at, "expected a string");
     return v.get<std::string>();
 }
+
+}  // namespace
 
 Pt readPoint(const json& v, const std::string& at) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail(at, "expected [h, v] numbers");
@@ -183,6 +187,13 @@ namespace {
 
 bool isContainerType(std::int16_t type) { return type == kGroupArt || type == kCompoundPathArt; }
 
+// The art type a file names, 0 for none.
+std::int16_t artTypeNamed(const std::string& name) {
+    for (const auto& k : kArtTypes)
+        if (name == k.name) return k.type;
+    return 0;
+}
+
 const std::vector<const char*> kDocumentMembers = {"version", "styles", "layers", "key"};
 const std::vector<const char*> kLayerMembers = {"id",           "name",      "selected",     "hidden", "pixelPerfect",
                                                 "opacity",      "blendMode", "graphicStyle", "style",  "children"};
@@ -207,7 +218,7 @@ void ArtReader::checkList(Level level, bool isArray, size_t count, const std::st
 bool ArtReader::streams(Level level, const json& members) {
     if (level != Level::Art) return true;
     auto t = members.find("type");
-    return t != members.end() && t->is_string() && (*t == typeName(kGroupArt) || *t == typeName(kCompoundPathArt));
+    return t != members.end() && t->is_string() && isContainerType(artTypeNamed(t->get_ref<const std::string&>()));
 }
 
 void ArtReader::read(Level level, const json& v, const Place& p) {
@@ -261,9 +272,7 @@ ArtObject* ArtReader::openArt(const json& v, const Place& p, std::optional<Obj>&
     auto t = v.find("type");
     if (t == v.end()) fail(at, "missing member \"type\"");
     std::string typeText = readString(*t, member(at, "type"));
-    std::int16_t type = 0;
-    for (const auto& k : kArtTypes)
-        if (typeText == k.name) type = k.type;
+    const std::int16_t type = artTypeNamed(typeText);
     if (type == 0)
         fail(member(at, "type"), "unknown art type " + inQuotes(typeText) +
                                      " (expected group, path, compoundPath, placed, raster or mesh)");

@@ -120,7 +120,6 @@ std::unique_ptr<Mesh, MeshDeleter> readGrid(const json& v, const std::string& at
 bool readBool(const json& v, const std::string& at);
 double readNumber(const json& v, const std::string& at);
 std::int64_t readInt(const json& v, const std::string& at, std::int64_t lo, std::int64_t hi);
-std::string readString(const json& v, const std::string& at);
 Pt readPoint(const json& v, const std::string& at);
 Color readColor(const json& v, const std::string& at);
 
